@@ -1,0 +1,73 @@
+// The console: one writer and one reader of lines for the whole suite.
+//
+// The reader takes standard input one line at a time and never reads ahead of
+// the line it returns, so a child process started by a program, or the
+// graphics library asking for its device, finds the rest of the input intact.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace suite {
+
+// A source of text lines.  Lines come without their end-of-line characters.
+class line_source {
+public:
+    virtual ~line_source() = default;
+    virtual std::optional<std::string> next_line() = 0;
+};
+
+// Reads a file descriptor byte by byte, so nothing past the current line is
+// taken from it.
+class fd_line_source final : public line_source {
+public:
+    explicit fd_line_source(int fd) : fd_(fd) {}
+    std::optional<std::string> next_line() override;
+
+private:
+    int fd_;
+    bool at_end_ = false;
+};
+
+// Lines from a string, for tests.
+class string_line_source final : public line_source {
+public:
+    explicit string_line_source(std::string text) : text_(std::move(text)) {}
+    std::optional<std::string> next_line() override;
+
+private:
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+class console {
+public:
+    // The process's standard input and standard output.
+    console();
+    // Any source and sink (tests).
+    console(std::unique_ptr<line_source> in, std::ostream& out);
+
+    std::ostream& out() { return *out_; }
+
+    // Next line, or nothing at end of input.  Output is flushed first so a
+    // prompt is visible before the program waits.
+    std::optional<std::string> read_line();
+
+    // Next line where an answer is required: at end of input the program stops
+    // in an orderly way with a message and an error status.
+    std::string answer();
+
+    // Writes text as it stands (no line end added) and flushes.
+    void print(std::string_view text);
+
+    // Flushes the output, e.g. before a child process writes to the same console.
+    void flush();
+
+private:
+    std::unique_ptr<line_source> in_;
+    std::ostream* out_;
+};
+
+}  // namespace suite

@@ -1,0 +1,59 @@
+// The state of one program run: console, host commands, folders, the shared
+// line and its words, and the parameter table.  A program's main creates one
+// and passes it by reference; tests create as many as they like.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/console.h"
+#include "framework/hostcmds.h"
+#include "framework/symbols.h"
+#include "framework/words.h"
+
+namespace suite {
+
+// Input folder and home folder (block dir_c); both end with the separator.
+struct dir_c {
+    std::string input;
+    std::string home;
+};
+
+// The shared line buffer (block commands_c) and its words (block commands_i).
+struct commands_c {
+    std::string scratch;  // 60-character scratch text
+    std::string line;     // at most 3020 characters
+};
+
+struct commands_i {
+    word_table words;
+};
+
+struct run_context {
+    explicit run_context(console& con_, std::vector<std::string> args_ = {})
+        : con(con_), args(std::move(args_)) {}
+
+    console& con;
+    std::vector<std::string> args;  // program arguments 1, 2, ... (without the program name)
+
+    hostcmds_c hostc;
+    hostcmds_i hosti;
+    hostcmds_r hostr;
+    dir_c dirs;
+    commands_c cmdc;
+    commands_i cmdi;
+    parameter_table symbols;
+
+    std::ostream& out() { return con.out(); }
+    const std::string& separator() const { return hostc[host::termination]; }
+    const std::string& line() const { return cmdc.line; }
+    const word_table& words() const { return cmdi.words; }
+    std::string_view word(int k) const { return cmdi.words.word(cmdc.line, k); }
+    // Words i..j of the current line joined with single blanks.
+    std::string joined(int i, int j) const { return concatenate(cmdi.words, cmdc.line, i, j); }
+
+    // Replaces the shared line and splits it.
+    void set_line(std::string text, int maxblank, int maxwords = word_table::capacity);
+};
+
+}  // namespace suite

@@ -1,0 +1,59 @@
+// Text files: line readers and the safe writer of users' files.
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace suite {
+
+// Reads a text file one line at a time.  Lines come without their line end
+// (a Windows carriage return is dropped too).
+class text_file_reader {
+public:
+    text_file_reader() = default;
+    explicit text_file_reader(const std::string& path) { open(path); }
+    bool open(const std::string& path);
+    bool is_open() const { return in_.is_open(); }
+    std::optional<std::string> next_line();
+    void rewind();
+    void close() { in_.close(); }
+
+private:
+    std::ifstream in_;
+};
+
+// Writes a file beside its target under a temporary name and renames it over
+// the target only when everything was written, so a failed or interrupted
+// write leaves the old file as it was.
+class safe_file_writer {
+public:
+    explicit safe_file_writer(std::string target);
+    ~safe_file_writer();
+    safe_file_writer(const safe_file_writer&) = delete;
+    safe_file_writer& operator=(const safe_file_writer&) = delete;
+
+    // False when the temporary file could not be created.
+    bool is_open() const { return ok_open_; }
+    std::ostream& stream() { return out_; }
+    // Flushes, syncs and renames over the target; false (and the target
+    // untouched) when any step failed.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void abandon();
+
+    const std::string& target() const { return target_; }
+
+private:
+    std::string target_;
+    std::string temp_;
+    int fd_ = -1;
+    std::ofstream out_;
+    bool ok_open_ = false;
+    bool done_ = false;
+};
+
+bool file_exists(const std::string& path);
+
+}  // namespace suite

@@ -1,0 +1,45 @@
+#include "framework/program.h"
+
+#include <exception>
+#include <iostream>
+
+#include "framework/startup.h"
+#include "framework/stop.h"
+
+namespace suite {
+
+namespace {
+
+int guarded(int argc, char** argv, const std::function<void(run_context&)>& body, bool startup) {
+    std::ios::sync_with_stdio(true);
+    console con;
+    std::vector<std::string> args;
+    for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
+    run_context ctx(con, std::move(args));
+    try {
+        if (startup) get_command_from_args(ctx);
+        body(ctx);
+    } catch (const program_stop& s) {
+        if (*s.what()) ctx.out() << '\n' << s.what() << '\n';
+        ctx.con.flush();
+        return s.status;
+    } catch (const std::exception& e) {
+        ctx.out() << "\nInternal error: " << e.what() << '\n';
+        ctx.con.flush();
+        return 2;
+    }
+    ctx.con.flush();
+    return 0;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const std::function<void(run_context&)>& body) {
+    return guarded(argc, argv, body, true);
+}
+
+int run_plain_program(int argc, char** argv, const std::function<void(run_context&)>& body) {
+    return guarded(argc, argv, body, false);
+}
+
+}  // namespace suite

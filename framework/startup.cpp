@@ -1,0 +1,247 @@
+#include "framework/startup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <sys/wait.h>
+
+#include "framework/free_format.h"
+#include "framework/stop.h"
+
+namespace suite {
+
+void run_context::set_line(std::string text, int maxblank, int maxwords) {
+    if (text.size() > static_cast<std::size_t>(line_capacity)) text.resize(line_capacity);
+    cmdc.line = std::move(text);
+    parse(cmdc.line, cmdi.words, maxblank, line_capacity, maxwords);
+}
+
+namespace {
+
+void check_folder_width(std::string_view folder, std::string_view what) {
+    if (folder.size() > static_cast<std::size_t>(text_width))
+        stop_program(std::string(what) + " is longer than 256 characters: " + std::string(folder));
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return !tail.empty() && s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Moves a folder up one level: cut just after the separator before the last
+// one; unchanged at a root.
+void folder_up(std::string& folder, const std::string& sep) {
+    if (sep.empty()) return;
+    std::string_view f = folder;
+    if (ends_with(f, sep)) f.remove_suffix(sep.size());
+    const auto p = f.rfind(sep);
+    if (p == std::string_view::npos) return;
+    folder.resize(p + sep.size());
+}
+
+}  // namespace
+
+void get_directory_name(run_context& ctx) {
+    std::error_code ec;
+    std::string cwd = std::filesystem::current_path(ec).string();
+    check_folder_width(cwd, "The working folder");
+    word_table w;
+    parse(cwd, w, 5, text_width);
+    std::string folder = concatenate(w, cwd, 1, w.nwords);
+    if (!ends_with(folder, ctx.separator())) folder += ctx.separator();
+    check_folder_width(folder, "The working folder");
+    ctx.dirs.input = folder;
+    ctx.out() << "\nHome folder is: " << folder << '\n';
+    ctx.dirs.home = ctx.dirs.input;
+}
+
+void get_command_from_args(run_context& ctx) {
+    get_hostcmds(ctx.hostc, ctx.hosti, ctx.hostr);
+
+    std::string& binaries = ctx.hostc[host::binaries];
+    binaries += ctx.separator();
+    ctx.out() << "\nBinaries folder: " << binaries << '\n';
+
+    get_directory_name(ctx);
+
+    std::string line;
+    for (std::size_t n = 0; n < ctx.args.size(); ++n) {
+        const std::string& arg = ctx.args[n];
+        if (arg.size() > static_cast<std::size_t>(text_width))
+            stop_program("Command-line argument " + std::to_string(n + 1) +
+                         " is longer than 256 characters");
+        word_table w;
+        parse(arg, w, 5, text_width);
+        std::string span;
+        if (w.nwords > 0) {
+            const auto b = static_cast<std::size_t>(w.start[0] - 1);
+            const auto e = static_cast<std::size_t>(w.end[w.nwords - 1]);
+            span = arg.substr(b, e - b);
+        }
+        if (n == 0) {
+            ctx.dirs.input = span;
+            ctx.out() << "\nCurrent folder for input files is: " << span << '\n';
+        } else if (n == 1) {
+            line = span;
+            ctx.symbols.c.classword = fit(span, 20);
+        } else {
+            line += ' ';
+            line += span;
+        }
+        if (line.size() > static_cast<std::size_t>(line_capacity))
+            stop_program("The command line is longer than 3020 characters");
+    }
+    ctx.out() << line << '\n';
+    ctx.set_line(line, 5);
+    ctx.out() << free_line(ctx.words().nwords) << '\n';
+}
+
+void set_directory_name(run_context& ctx) {
+    const std::string& sep = ctx.separator();
+    std::string folder = ctx.dirs.input;
+    if (ctx.words().nwords >= 2) {
+        const std::string_view w2 = ctx.word(2);
+        if (w2 == "home" || w2 == ".") {
+            folder = ctx.dirs.home;
+        } else if (w2 == "..") {
+            folder_up(folder, sep);
+        } else {
+            std::string path = ctx.joined(2, ctx.words().nwords);
+            std::size_t p = 0;
+            if (!sep.empty() && path.compare(0, sep.size(), sep) == 0) {
+                folder = sep;
+                p = sep.size();
+            }
+            while (p <= path.size()) {
+                std::size_t q = sep.empty() ? std::string::npos : path.find(sep, p);
+                if (q == std::string::npos) q = path.size();
+                const std::string comp = path.substr(p, q - p);
+                if (comp.empty()) {
+                    // skipped
+                } else if (comp == ".") {
+                    folder = ctx.dirs.home;
+                } else if (comp == "..") {
+                    folder_up(folder, sep);
+                } else {
+                    folder += comp;
+                    folder += sep;
+                }
+                if (q >= path.size()) break;
+                p = q + sep.size();
+            }
+        }
+    }
+    if (!ends_with(folder, sep)) folder += sep;
+    check_folder_width(folder, "The folder");
+    ctx.dirs.input = folder;
+    ctx.out() << "\nCurrent folder for input files: " << folder << '\n';
+}
+
+void list_directory(run_context& ctx) {
+    std::string path = ctx.dirs.input;
+    if (ctx.words().nwords >= 2) path += ctx.joined(2, ctx.words().nwords);
+    run_command(ctx, build_command(ctx, host::ls, path));
+}
+
+void make_directory(run_context& ctx) {
+    std::string name;
+    if (ctx.words().nwords < 2) {
+        ctx.con.print("\nmake_directory> Type the directory name to create: ");
+        const std::string answer = ctx.con.answer();
+        word_table w;
+        parse(answer, w, 5, text_width);
+        name = concatenate(w, answer, 1, w.nwords);
+    } else {
+        name = ctx.joined(2, ctx.words().nwords);
+    }
+    run_command(ctx, build_command(ctx, host::md, get_full_filename(ctx, name)));
+}
+
+void edit_file(run_context& ctx) {
+    std::string full;
+    std::string command = ctx.hostc[host::edit];
+    if (ctx.words().nwords >= 2) {
+        full = get_full_filename(ctx, ctx.joined(2, ctx.words().nwords));
+        command = build_command(ctx, host::edit, full);
+    }
+    ctx.out() << "\nedit_file> " << full << '\n' << "edit_file> " << command << '\n';
+    run_command(ctx, command);
+}
+
+void delete_file(run_context& ctx) {
+    if (ctx.words().nwords < 2) {
+        ctx.out() << "\ndelete_file> No files specified to delete. \n";
+        return;
+    }
+    const std::string full = get_full_filename(ctx, ctx.joined(2, ctx.words().nwords));
+    run_command(ctx, build_command(ctx, host::del, full));
+}
+
+std::string get_full_filename(const run_context& ctx, std::string_view name) {
+    const std::string& sep = ctx.separator();
+    const bool has_sep = sep.empty() || name.find(sep) != std::string_view::npos;
+    if (has_sep || ctx.dirs.input.empty()) return std::string(name);
+    std::string full = ctx.dirs.input + std::string(name);
+    if (full.size() > static_cast<std::size_t>(text_width))
+        stop_program("The file name is longer than 256 characters: " + full);
+    return full;
+}
+
+namespace {
+
+bool plain_word(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '.' || c == '/' || c == '-' || c == '+' || c == ',' ||
+                        c == ':' || c == '@' || c == '%' || c == '=';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string single_quoted(std::string_view s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') {
+            out += "'\\''";
+        } else {
+            out += c;
+        }
+    }
+    out += '\'';
+    return out;
+}
+
+}  // namespace
+
+std::string quote_path(const run_context& ctx, std::string_view path) {
+    const std::string& q = ctx.hostc[host::quotes];
+    if (q == "'") return single_quoted(path);
+    if (q == "\"") {
+        std::string out = "\"";
+        for (char c : path) {
+            if (c == '"' || c == '\\' || c == '$' || c == '`') out += '\\';
+            out += c;
+        }
+        out += '"';
+        return out;
+    }
+    // No quote text, or one the command processor does not know as a quote:
+    // a name that could split or expand is put in single quotes.
+    if (plain_word(path)) return q + std::string(path) + q;
+    return single_quoted(path);
+}
+
+std::string build_command(const run_context& ctx, host slot, std::string_view path) {
+    return ctx.hostc[slot] + " " + quote_path(ctx, path);
+}
+
+int run_command(run_context& ctx, const std::string& command) {
+    ctx.con.flush();
+    const int rc = std::system(command.c_str());
+    if (rc == -1) return -1;
+    if (WIFEXITED(rc)) return WEXITSTATUS(rc);
+    return 128 + (WIFSIGNALED(rc) ? WTERMSIG(rc) : 0);
+}
+
+}  // namespace suite

@@ -1,0 +1,88 @@
+#include "framework/words.h"
+
+#include <algorithm>
+
+namespace suite {
+
+std::string_view word_table::word(std::string_view text, int i) const {
+    if (i < 1 || i > nwords) return {};
+    const auto b = static_cast<std::size_t>(start[i - 1] - 1);
+    const auto e = static_cast<std::size_t>(end[i - 1]);
+    if (b >= text.size()) return {};
+    return text.substr(b, std::min(e, text.size()) - b);
+}
+
+void parse(std::string_view line, int& nwords, int* start, int* end, int maxblank, int linelen,
+           int maxwords) {
+    maxwords = std::min(maxwords, word_table::capacity);
+    nwords = 0;
+    int blankrun = 0;
+    int candidate = 1;
+    int lastnonblank = 0;
+    for (int pos = 1; pos <= linelen && blankrun <= maxblank; ++pos) {
+        const char c = static_cast<std::size_t>(pos) <= line.size() ? line[pos - 1] : ' ';
+        if (c != ' ') {
+            lastnonblank = pos;
+            continue;
+        }
+        if (lastnonblank >= candidate) {
+            // A blank right after a word of the current candidate ends it.
+            if (nwords >= maxwords) return;
+            start[nwords] = candidate;
+            end[nwords] = lastnonblank;
+            ++nwords;
+            blankrun = 1;
+        } else {
+            ++blankrun;
+        }
+        candidate = pos + 1;
+    }
+}
+
+void parse(std::string_view line, word_table& words, int maxblank, int linelen, int maxwords) {
+    parse(line, words.nwords, words.start.data(), words.end.data(), maxblank, linelen, maxwords);
+}
+
+void concatenate(int& i, int& j, std::string& out, int& outlen, int nwords, const int* start,
+                 const int* end, std::string_view line) {
+    outlen = 0;
+    if (j > nwords) j = nwords;
+    if (i < 1) i = 1;
+    if (j < i) return;
+    auto word = [&](int k) {
+        const auto b = static_cast<std::size_t>(start[k - 1] - 1);
+        const auto e = static_cast<std::size_t>(end[k - 1]);
+        if (b >= line.size()) return std::string_view{};
+        return line.substr(b, std::min(e, line.size()) - b);
+    };
+    std::string text(word(i).substr(0, text_width));
+    for (int k = i + 1; k <= j && text.size() < static_cast<std::size_t>(text_width); ++k) {
+        std::string_view w = word(k);
+        const std::size_t room = text_width - text.size() - 1;
+        text += ' ';
+        text += w.substr(0, room);
+    }
+    out = text;
+    outlen = static_cast<int>(text.size());
+}
+
+std::string concatenate(const word_table& words, std::string_view line, int i, int j) {
+    std::string out;
+    int len = 0;
+    concatenate(i, j, out, len, words.nwords, words.start.data(), words.end.data(), line);
+    return len > 0 ? out : std::string{};
+}
+
+int indexlastdot(std::string_view name) {
+    const auto pos = name.substr(0, text_width).rfind('.');
+    return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
+}
+
+std::string_view trim_right(std::string_view s) {
+    const auto last = s.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
+}
+
+bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+
+}  // namespace suite

@@ -1,0 +1,144 @@
+#include "tests/support/run_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef SUITE_BIN_DIR
+#error "SUITE_BIN_DIR must be defined"
+#endif
+
+namespace suite::testing {
+
+std::string program_path(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
+std::string driver_path(const std::string& name) { return std::string(SUITE_TESTBIN_DIR) + "/" + name; }
+
+run_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input, const std::filesystem::path& cwd) {
+    int in_pipe[2], out_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+    signal(SIGPIPE, SIG_IGN);
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(out_pipe[1], 2);
+        close(in_pipe[0]);
+        close(in_pipe[1]);
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        if (chdir(cwd.c_str()) != 0) _exit(127);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
+    run_result r;
+    std::size_t sent = 0;
+    bool in_open = true;
+    if (input.empty()) {
+        close(in_pipe[1]);
+        in_open = false;
+    }
+    for (;;) {
+        pollfd fds[2];
+        int n = 0;
+        fds[n++] = {out_pipe[0], POLLIN, 0};
+        if (in_open) fds[n++] = {in_pipe[1], POLLOUT, 0};
+        if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (in_open && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t w = write(in_pipe[1], input.data() + sent, input.size() - sent);
+            if (w > 0) sent += static_cast<std::size_t>(w);
+            if (w < 0 && errno != EAGAIN) sent = input.size();
+            if (sent >= input.size()) {
+                close(in_pipe[1]);
+                in_open = false;
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buf[65536];
+            const ssize_t got = read(out_pipe[0], buf, sizeof buf);
+            if (got <= 0) break;
+            r.output.append(buf, static_cast<std::size_t>(got));
+        }
+    }
+    if (in_open) close(in_pipe[1]);
+    close(out_pipe[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+temp_folder::temp_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "suite-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+temp_folder::~temp_folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void write_file(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+}
+
+std::string read_file(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + p.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const auto nl = text.find('\n', p);
+        if (nl == std::string::npos) {
+            out.push_back(text.substr(p));
+            break;
+        }
+        out.push_back(text.substr(p, nl - p));
+        p = nl + 1;
+    }
+    return out;
+}
+
+std::string unix_hostcmds() {
+    return "system_ls            ls -1\n"
+           "system_cd            cd\n"
+           "system_termination   /\n"
+           "system_join          &&\n"
+           "system_gnu           gnuplot\n"
+           "system_jmol          jmol\n"
+           "system_binaries      /usr/local/bin\n"
+           "system_pgout         /png\n"
+           "system_quotes        \"\n";
+}
+
+}  // namespace suite::testing

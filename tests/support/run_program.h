@@ -1,0 +1,48 @@
+// Running the suite's programs as a user does: in a folder of their own,
+// with a command line and answers piped on standard input.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace suite::testing {
+
+struct run_result {
+    int status = -1;     // exit status (128 + signal when killed)
+    std::string output;  // standard output and standard error, interleaved
+};
+
+// Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its
+// standard input and collects what it prints.
+run_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input, const std::filesystem::path& cwd);
+
+// Path of a suite program or of a test driver.
+std::string program_path(const std::string& name);
+std::string driver_path(const std::string& name);
+
+// A fresh temporary folder, removed when the object goes.
+class temp_folder {
+public:
+    temp_folder();
+    ~temp_folder();
+    temp_folder(const temp_folder&) = delete;
+    temp_folder& operator=(const temp_folder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // The folder as the programs want it: with its final separator.
+    std::string with_separator() const { return path_.string() + "/"; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& p, const std::string& text);
+std::string read_file(const std::filesystem::path& p);
+std::vector<std::string> lines_of(const std::string& text);
+
+// A hostcmds.txt with the usual keys for a Unix machine.
+std::string unix_hostcmds();
+
+}  // namespace suite::testing
