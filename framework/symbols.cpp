@@ -10,12 +10,6 @@
 
 namespace suite {
 
-std::string pad(std::string_view s, std::size_t n) {
-    std::string out(s.substr(0, n));
-    out.resize(n, ' ');
-    return out;
-}
-
 int parameter_table::ireff(int k, int row) const {
     if (k <= i.nhead) return k;
     if (k <= i.tabend) return k + (row - 1) * i.ncol;

@@ -96,7 +96,4 @@ void define_parameters(parameter_table& t, console& con, const std::vector<param
 void set_class_texts(parameter_table& t, std::string_view prompt, std::string_view rowword,
                      std::string_view rowhelp, std::string_view extension);
 
-// A text left-justified in a field of n characters (blank-filled or cut).
-std::string pad(std::string_view s, std::size_t n);
-
 }  // namespace suite

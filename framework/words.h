@@ -56,6 +56,14 @@ inline std::string fit(std::string_view s, std::size_t width) {
     return std::string(s.substr(0, width));
 }
 
+// A text left-justified in a field of n characters (blank-filled or cut), as
+// a fixed-width text field holds it.
+inline std::string pad(std::string_view s, std::size_t n) {
+    std::string out(s.substr(0, n));
+    out.resize(n, ' ');
+    return out;
+}
+
 // Blank-padded comparison of two fixed-width texts.
 bool same_text(std::string_view a, std::string_view b);
 
