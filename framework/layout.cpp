@@ -340,17 +340,18 @@ std::string fixed_text(double v, int width, int decimals, int scale, bool plus) 
     // digits rather than multiplying, so nothing is rounded twice.
     std::string body;
     const int prec = decimals + scale;
-    char buf[512];
     if (prec >= 0) {
-        std::snprintf(buf, sizeof buf, "%.*f", prec, mag);
-        std::string s = buf;
+        const int n = std::snprintf(nullptr, 0, "%.*f", prec, mag);
+        std::string s(static_cast<std::size_t>(n) + 1, '\0');
+        std::snprintf(s.data(), s.size(), "%.*f", prec, mag);
+        s.pop_back();
         std::string intpart = s.substr(0, s.find('.'));
         std::string frac = s.find('.') == std::string::npos ? "" : s.substr(s.find('.') + 1);
         std::string all = intpart + frac;
         int point = static_cast<int>(intpart.size()) + scale;
-        while (point <= 0) {
-            all.insert(0, "0");
-            ++point;
+        if (point <= 0) {
+            all = std::string(static_cast<std::size_t>(1 - point), '0') + all;
+            point = 1;
         }
         while (point > static_cast<int>(all.size())) all += '0';
         intpart = all.substr(0, static_cast<std::size_t>(point));
@@ -359,14 +360,19 @@ std::string fixed_text(double v, int width, int decimals, int scale, bool plus) 
         intpart = nz == std::string::npos ? "0" : intpart.substr(nz);
         body = intpart + "." + frac;
     } else {
-        std::snprintf(buf, sizeof buf, "%.0f", mag * std::pow(10.0, scale));
-        body = std::string(buf) + ".";
+        const double scaled = mag * std::pow(10.0, scale);
+        const int n = std::snprintf(nullptr, 0, "%.0f", scaled);
+        std::string s(static_cast<std::size_t>(n) + 1, '\0');
+        std::snprintf(s.data(), s.size(), "%.0f", scaled);
+        s.pop_back();
+        body = s + ".";
     }
     std::string sign = neg ? "-" : (plus ? "+" : "");
-    std::string s = sign + body;
+    std::string s = sign;
+    s += body;
     const bool optional_zero = body.size() > 1 && body[0] == '0' && body[1] == '.' && decimals > 0;
     if (width == 0) return s;
-    if (static_cast<int>(s.size()) > width && optional_zero) s = sign + body.substr(1);
+    if (static_cast<int>(s.size()) > width && optional_zero) s.erase(sign.size(), 1);
     return right(s, width);
 }
 
@@ -439,22 +445,116 @@ std::string format_exponent(double v, int width, int digits, int exp_digits, int
 }
 
 // ---------------------------------------------------------------------------
+// Walking the items of a layout: groups, positioning and the end of the
+// value list are the same for writing and reading; what a data item, a text,
+// a new record or a mode change does is the derived walker's.
+
+namespace {
+
+template <class Derived>
+struct layout_walk {
+    std::size_t pos = 0;    // position in the current record
+    int scale = 0;          // kP scale factor
+    bool stopped = false;   // the value list ended, or a read failed
+    bool consumed = false;  // some data item was used
+
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    void run(const std::vector<item>& items, std::size_t from) {
+        for (std::size_t k = from; k < items.size() && !stopped; ++k) exec(items[k]);
+    }
+
+    void exec(const item& it) {
+        switch (it.what) {
+        case item::group:
+            for (int r = 0; r < it.repeat && !stopped; ++r) run(it.children, 0);
+            return;
+        case item::literal:
+            self().on_literal(it);
+            return;
+        case item::slash:
+            self().on_slash();
+            return;
+        case item::colon:
+            if (self().exhausted()) stopped = true;
+            return;
+        case item::x:
+        case item::tr:
+            pos += static_cast<std::size_t>(it.w);
+            return;
+        case item::tl:
+            pos = pos > static_cast<std::size_t>(it.w) ? pos - static_cast<std::size_t>(it.w) : 0;
+            return;
+        case item::t:
+            pos = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0;
+            return;
+        case item::p:
+            scale = it.w;
+            return;
+        case item::dollar:
+        case item::sign_plus:
+        case item::sign_default:
+        case item::bn:
+        case item::bz:
+            self().on_mode(it.what);
+            return;
+        default:
+            for (int r = 0; r < it.repeat && !stopped; ++r) {
+                if (self().exhausted()) {
+                    stopped = true;
+                    return;
+                }
+                consumed = true;
+                self().on_data(it);
+            }
+        }
+    }
+
+    // The whole layout, then, while values remain, new records that resume
+    // at the last top-level group.  False when values remain that the layout
+    // cannot take or a record is missing.
+    bool walk(const item& root) {
+        run(root.children, 0);
+        while (!stopped && !self().exhausted()) {
+            if (!consumed || !self().new_record()) return false;
+            run(root.children, root.revert);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Writing
 
 namespace {
 
-struct layout_writer {
+struct layout_writer : layout_walk<layout_writer> {
+    layout_writer(const std::vector<layout_value>& v, const std::string& text)
+        : vals(v), layout_text(text) {}
+
     const std::vector<layout_value>& vals;
+    const std::string& layout_text;
     std::size_t next = 0;
     std::string out;
     std::string cur;
-    std::size_t pos = 0;
-    int scale = 0;
     bool plus = false;
     bool dollar = false;
-    bool stopped = false;
-    bool consumed = false;
-    const std::string& layout_text;
+
+    bool exhausted() const { return next >= vals.size(); }
+    void on_literal(const item& it) { put(it.text); }
+    void on_slash() { end_record(); }
+    bool new_record() {
+        end_record();
+        return true;
+    }
+    void on_mode(item::type t) {
+        if (t == item::dollar) dollar = true;
+        if (t == item::sign_plus) plus = true;
+        if (t == item::sign_default) plus = false;
+    }
+    void on_data(const item& it) { data(it); }
 
     void put(std::string_view s) {
         if (cur.size() < pos + s.size()) cur.resize(pos + s.size(), ' ');
@@ -498,7 +598,6 @@ struct layout_writer {
 
     void data(const item& it) {
         const layout_value& v = vals[next++];
-        consumed = true;
         switch (it.what) {
         case item::a: {
             std::string_view s;
@@ -551,59 +650,6 @@ struct layout_writer {
         }
     }
 
-    void run(const std::vector<item>& items, std::size_t from) {
-        for (std::size_t k = from; k < items.size() && !stopped; ++k) exec(items[k]);
-    }
-
-    void exec(const item& it) {
-        switch (it.what) {
-        case item::group:
-            for (int r = 0; r < it.repeat && !stopped; ++r) run(it.children, 0);
-            return;
-        case item::literal:
-            put(it.text);
-            return;
-        case item::slash:
-            end_record();
-            return;
-        case item::colon:
-            if (next >= vals.size()) stopped = true;
-            return;
-        case item::dollar:
-            dollar = true;
-            return;
-        case item::x:
-        case item::tr:
-            pos += static_cast<std::size_t>(it.w);
-            return;
-        case item::tl:
-            pos = pos > static_cast<std::size_t>(it.w) ? pos - static_cast<std::size_t>(it.w) : 0;
-            return;
-        case item::t:
-            pos = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0;
-            return;
-        case item::p:
-            scale = it.w;
-            return;
-        case item::sign_plus:
-            plus = true;
-            return;
-        case item::sign_default:
-            plus = false;
-            return;
-        case item::bn:
-        case item::bz:
-            return;
-        default:
-            for (int r = 0; r < it.repeat; ++r) {
-                if (next >= vals.size()) {
-                    stopped = true;
-                    return;
-                }
-                data(it);
-            }
-        }
-    }
 };
 
 }  // namespace
@@ -624,13 +670,8 @@ record_layout::record_layout(record_layout&&) noexcept = default;
 record_layout& record_layout::operator=(record_layout&&) noexcept = default;
 
 std::string record_layout::write(const std::vector<layout_value>& values) const {
-    layout_writer w{values, 0, {}, {}, 0, 0, false, false, false, false, text_};
-    w.run(root_->children, 0);
-    while (!w.stopped && w.next < values.size()) {
-        if (!w.consumed) throw std::invalid_argument("record layout \"" + text_ + "\" takes no values");
-        w.end_record();
-        w.run(root_->children, root_->revert);
-    }
+    layout_writer w(values, text_);
+    if (!w.walk(*root_)) throw std::invalid_argument("record layout \"" + text_ + "\" takes no values");
     if (w.dollar) {
         w.out += w.cur;
     } else {
@@ -644,19 +685,34 @@ std::string record_layout::write(const std::vector<layout_value>& values) const 
 
 namespace {
 
-struct layout_reader {
+struct layout_reader : layout_walk<layout_reader> {
+    layout_reader(const std::vector<layout_target>& t, const record_layout::more_records& m,
+                  std::string first)
+        : targets(t), more(m), cur(std::move(first)) {}
+
     const std::vector<layout_target>& targets;
     const record_layout::more_records& more;
     std::size_t next = 0;
     std::string cur;
-    std::size_t pos = 0;
-    int scale = 0;
     bool blank_zero = false;
-    bool stopped = false;
     bool failed = false;
-    bool consumed = false;
 
-    bool next_record() {
+    bool exhausted() const { return next >= targets.size(); }
+    void on_literal(const item& it) { pos += it.text.size(); }
+    void on_slash() {
+        if (exhausted()) {
+            stopped = true;
+        } else if (!new_record()) {
+            failed = stopped = true;
+        }
+    }
+    void on_mode(item::type t) {
+        if (t == item::bn) blank_zero = false;
+        if (t == item::bz) blank_zero = true;
+    }
+    void on_data(const item& it) { data(it); }
+
+    bool new_record() {
         if (!more) return false;
         auto r = more();
         if (!r) return false;
@@ -774,7 +830,6 @@ struct layout_reader {
 
     void data(const item& it) {
         const layout_target& t = targets[next++];
-        consumed = true;
         bool ok = true;
         switch (it.what) {
         case item::a: {
@@ -829,77 +884,14 @@ struct layout_reader {
         }
     }
 
-    void run(const std::vector<item>& items, std::size_t from) {
-        for (std::size_t k = from; k < items.size() && !stopped; ++k) exec(items[k]);
-    }
-
-    void exec(const item& it) {
-        switch (it.what) {
-        case item::group:
-            for (int r = 0; r < it.repeat && !stopped; ++r) run(it.children, 0);
-            return;
-        case item::slash:
-            if (next >= targets.size()) {
-                stopped = true;
-                return;
-            }
-            if (!next_record()) {
-                failed = stopped = true;
-            }
-            return;
-        case item::colon:
-            if (next >= targets.size()) stopped = true;
-            return;
-        case item::literal:
-            pos += it.text.size();
-            return;
-        case item::x:
-        case item::tr:
-            pos += static_cast<std::size_t>(it.w);
-            return;
-        case item::tl:
-            pos = pos > static_cast<std::size_t>(it.w) ? pos - static_cast<std::size_t>(it.w) : 0;
-            return;
-        case item::t:
-            pos = it.w > 0 ? static_cast<std::size_t>(it.w - 1) : 0;
-            return;
-        case item::p:
-            scale = it.w;
-            return;
-        case item::bn:
-            blank_zero = false;
-            return;
-        case item::bz:
-            blank_zero = true;
-            return;
-        case item::dollar:
-        case item::sign_plus:
-        case item::sign_default:
-            return;
-        default:
-            for (int r = 0; r < it.repeat && !stopped; ++r) {
-                if (next >= targets.size()) {
-                    stopped = true;
-                    return;
-                }
-                data(it);
-            }
-        }
-    }
 };
 
 }  // namespace
 
 bool record_layout::read(std::string_view first, const std::vector<layout_target>& targets,
                          const more_records& more) const {
-    layout_reader r{targets, more, 0, std::string(first)};
-    r.run(root_->children, 0);
-    while (!r.stopped && r.next < targets.size()) {
-        if (!r.consumed) return false;
-        if (!r.next_record()) return false;
-        r.run(root_->children, root_->revert);
-    }
-    return !r.failed;
+    layout_reader r(targets, more, std::string(first));
+    return r.walk(*root_) && !r.failed;
 }
 
 }  // namespace suite
