@@ -85,8 +85,8 @@ picture_mapping sbfin0() {
     picture_mapping m;
     cpgqwin(&m.xblc, &m.xtrc, &m.yblc, &m.ytrc);
     float xi1, xi2, yi1, yi2, xp2, yp2;
-    cpgqvp(1, &xi1, &xi2, &yi1, &yi2);
-    cpgqvp(3, &m.xoff, &xp2, &m.yoff, &yp2);
+    pgplot::viewport(1, xi1, xi2, yi1, yi2);
+    pgplot::viewport(3, m.xoff, xp2, m.yoff, yp2);
     m.xlen = std::abs(xp2 - m.xoff);
     m.ylen = std::abs(yp2 - m.yoff);
     m.xperin = m.xlen / (std::abs(xi2 - xi1) + 1.0E-20f);

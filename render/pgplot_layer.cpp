@@ -207,7 +207,7 @@ void page() {
 }
 
 void pgend() {
-    cpgend();
+    if (device_is_open()) cpgend();
     devices().clear();
 }
 
@@ -244,6 +244,16 @@ void paper(float width, float aspect) {
     // first page makes the library begin a page of that size at once; the
     // program's first page() takes it instead of leaving it empty.
     if (d && !d->paged && d->type->sized_page) d->paper_page = true;
+}
+
+void viewport(int units, float& x1, float& x2, float& y1, float& y2) {
+    float n1, n2, m1, m2, sx1, sx2, sy1, sy2;
+    cpgqvp(0, &n1, &n2, &m1, &m2);
+    cpgqvsz(units, &sx1, &sx2, &sy1, &sy2);
+    x1 = sx1 + n1 * (sx2 - sx1);
+    x2 = sx1 + n2 * (sx2 - sx1);
+    y1 = sy1 + m1 * (sy2 - sy1);
+    y2 = sy1 + m2 * (sy2 - sy1);
 }
 
 void colour_index_range(int& lo, int& hi) {

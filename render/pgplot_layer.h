@@ -57,6 +57,12 @@ bool has_pixel_lines();
 // device's default view surface at that aspect.
 void paper(float width, float aspect);
 
+// PGPLOT's pgqvp: the current viewport in normalised device coordinates
+// (units 0), inches (1), millimetres (2) or device units (3), y from the
+// bottom of the view surface.  (The library's own query measures y from
+// the top in every unit but 0.)
+void viewport(int units, float& x1, float& x2, float& y1, float& y2);
+
 // The colour indices the current device offers, limited to 0-255.
 void colour_index_range(int& lo, int& hi);
 

@@ -46,6 +46,26 @@ void build_ring(const ring_table& t, const vec3& centre, const vec3& axis, float
 
 int ring_size(int nsides) { return std::min(nsides + 1, ring_table::capacity); }
 
+// Moves a segment end lying at or beyond the edge lo or hi of the range of
+// its coordinate a onto that edge, its other coordinate b following the
+// segment (slope db/da).  With `other_a`, the other end's coordinate: false,
+// with nothing moved, when that lies beyond the same edge.
+bool clip_end(float& a, float& b, const float* other_a, float lo, float hi, float slope) {
+    float edge;
+    if (a <= lo) {
+        if (other_a && *other_a < lo) return false;
+        edge = lo;
+    } else if (a >= hi) {
+        if (other_a && *other_a > hi) return false;
+        edge = hi;
+    } else {
+        return true;
+    }
+    b += (edge - a) * slope;
+    a = edge;
+    return true;
+}
+
 }  // namespace
 
 void sblin1(const vec3& eye, float x, float y, float z, float& xw, float& yw) {
@@ -124,40 +144,11 @@ void sbline(const sftbuf& b, const vec3& eye, const vec3& end1, const vec3& end2
     if (std::abs(dy) < 1.0E-10f) dy = 1.0E-10f;
     const float xlo = std::min(b.xblc, b.xtrc), xhi = std::max(b.xblc, b.xtrc);
     const float ylo = std::min(b.yblc, b.ytrc), yhi = std::max(b.yblc, b.ytrc);
-    // End 1 onto the window (nothing to draw when both ends lie beyond the
-    // same edge), then end 2.
-    if (x1 <= xlo) {
-        if (x2 < xlo) return;
-        y1 += (xlo - x1) * dy / dx;
-        x1 = xlo;
-    } else if (x1 >= xhi) {
-        if (x2 > xhi) return;
-        y1 += (xhi - x1) * dy / dx;
-        x1 = xhi;
-    }
-    if (y1 <= ylo) {
-        if (y2 < ylo) return;
-        x1 += (ylo - y1) * dx / dy;
-        y1 = ylo;
-    } else if (y1 >= yhi) {
-        if (y2 > yhi) return;
-        x1 += (yhi - y1) * dx / dy;
-        y1 = yhi;
-    }
-    if (x2 <= xlo) {
-        y2 += (xlo - x2) * dy / dx;
-        x2 = xlo;
-    } else if (x2 >= xhi) {
-        y2 += (xhi - x2) * dy / dx;
-        x2 = xhi;
-    }
-    if (y2 <= ylo) {
-        x2 += (ylo - y2) * dx / dy;
-        y2 = ylo;
-    } else if (y2 >= yhi) {
-        x2 += (yhi - y2) * dx / dy;
-        y2 = yhi;
-    }
+    // End 1 onto the window in x, then in y (nothing to draw when end 2 lies
+    // beyond the same edge), then end 2 likewise.
+    if (!clip_end(x1, y1, &x2, xlo, xhi, dy / dx) || !clip_end(y1, x1, &y2, ylo, yhi, dx / dy)) return;
+    clip_end(x2, y2, nullptr, xlo, xhi, dy / dx);
+    clip_end(y2, x2, nullptr, ylo, yhi, dx / dy);
     const float xs[2] = {x1, x2}, ys[2] = {y1, y2};
     cpgline(2, xs, ys);
 }

@@ -347,26 +347,24 @@ TEST(RenderedSceneRuns, TheDeviceQuestionIsAnsweredOnStandardInput) {
     EXPECT_TRUE(std::filesystem::exists(dir / "pgplot.png"));
 }
 
-TEST(RenderedSceneRuns, AnEmptyDeviceAnswerTakesTheNullDevice) {
-    temp_folder dir;
-    const auto r = run_scene(dir, "?", 7, "\nnext\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("Sorry, SBFINT does not support this device !"), std::string::npos) << r.output;
-}
-
-TEST(RenderedSceneRuns, AnUnknownDeviceIsAskedAgain) {
-    temp_folder dir;
-    const auto r = run_scene(dir, "?", 7, "/nosuch\nx.png/PNG\n");
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("Unrecognised device type: /nosuch"), std::string::npos) << r.output;
-    EXPECT_TRUE(std::filesystem::exists(dir / "x.png"));
-}
-
-TEST(RenderedSceneRuns, EndOfInputAtTheDeviceQuestionStops) {
-    temp_folder dir;
-    const auto r = run_scene(dir, "?", 7, "");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("End of input"), std::string::npos) << r.output;
+TEST(RenderedSceneRuns, OtherAnswersToTheDeviceQuestion) {
+    struct case_ {
+        std::string input;
+        int status;
+        std::string message, file;
+    };
+    for (const auto& c : {case_{"\nnext\n", 1, "Sorry, SBFINT does not support this device !", ""},
+                          case_{"/nosuch\nx.png/PNG\n", 0, "Unrecognised device type: /nosuch", "x.png"},
+                          case_{"x.png\ny.png/png\n", 0, "No device type given in \"x.png\"", "y.png"},
+                          case_{"", 1, "End of input", ""}}) {
+        temp_folder dir;
+        const auto r = run_scene(dir, "?", 7, c.input);
+        EXPECT_EQ(r.status, c.status) << c.input << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        if (!c.file.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(dir / c.file)) << c.input;
+        }
+    }
 }
 
 }  // namespace
