@@ -217,23 +217,33 @@ bool pgnoto(std::string_view routine) {
     return true;
 }
 
-std::string device_type() {
-    if (!device_is_open()) return {};
-    if (const auto* d = current_device()) return d->type->name;
-    // A device opened without pgbegin: name it from the library's own word.
+namespace {
+
+// The current device's type: as opened by pgbegin, or else named from the
+// library's own word for it.
+const type_entry* current_type() {
+    if (!device_is_open()) return nullptr;
+    if (const auto* d = current_device()) return d->type;
     char value[32];
     int len = static_cast<int>(sizeof value) - 1;
     cpgqinf("TYPE", value, &len);
-    std::string_view word(value, static_cast<std::size_t>(std::max(len, 0)));
+    const std::string_view word(value, static_cast<std::size_t>(std::max(len, 0)));
     for (const auto& t : types) {
-        if (word == t.library) return t.name;
+        if (word == t.library) return &t;
     }
-    return std::string(word);
+    return nullptr;
+}
+
+}  // namespace
+
+std::string device_type() {
+    const auto* t = current_type();
+    return t ? t->name : "";
 }
 
 bool has_pixel_lines() {
-    if (const auto* d = current_device()) return d->type->pixel_lines;
-    return false;
+    const auto* t = current_type();
+    return t && t->pixel_lines;
 }
 
 void paper(float width, float aspect) {
