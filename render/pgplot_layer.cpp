@@ -151,6 +151,9 @@ int open_named(std::string_view spec, int nxsub, int nysub) {
 
     const int status = cpgbeg(0, library_device.c_str(), nxsub, nysub);
     if (status != 1) return status;
+    // The library must never read standard input itself (its page prompt
+    // on interactive devices would): the console owns it.
+    cpgask(0);
     set_standard_colours(type->paper);
     int id = 0;
     cpgqid(&id);

@@ -26,7 +26,8 @@ namespace suite::pgplot {
 // device question on the console, reading one line at a time so the rest of
 // standard input stays for the program.  The device's page is divided into
 // nxsub by nysub panels.  On success the standard colours are set (index 0
-// the background, 1 the foreground, 2-15 PGPLOT's standard hues).  Returns 1
+// the background, 1 the foreground, 2-15 PGPLOT's standard hues) and the
+// library's page prompt is off, so it never reads standard input.  Returns 1
 // when the device is open, otherwise a value other than 1 (a message has been
 // printed).
 int pgbegin(console& con, std::string_view device, int nxsub, int nysub);
