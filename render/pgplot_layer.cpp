@@ -1,0 +1,395 @@
+#include "render/pgplot_layer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cpgplot.h>
+#include <iostream>
+#include <vector>
+
+#include "framework/console.h"
+
+namespace suite::pgplot {
+
+namespace {
+
+// A device type as PGPLOT names it and how the library opens it.
+struct type_entry {
+    const char* name;      // PGPLOT's type name
+    const char* library;   // the library's device word
+    const char* extension; // default file extension; nullptr: no file
+    bool pixel_lines;      // image lines are its way of showing a frame
+    bool paper;            // white paper with black ink (background index 0 white)
+    bool sized_page;       // setting the paper size begins a page of that size at once
+};
+
+// /PS and /VPS are PGPLOT's grey PostScript and /CPS and /VCPS its colour
+// PostScript; the library has one PostScript driver of each orientation,
+// which serves both.
+constexpr type_entry types[] = {
+    {"NULL", "/null", nullptr, false, false, false},
+    {"PNG", "/png", ".png", true, false, false},
+    {"PS", "/ps", ".ps", false, true, true},
+    {"VPS", "/vps", ".ps", false, true, true},
+    {"CPS", "/ps", ".ps", false, true, true},
+    {"VCPS", "/vps", ".ps", false, true, true},
+    {"PDF", "/pdf", ".pdf", true, true, true},
+    {"VPDF", "/vpdf", ".pdf", true, true, true},
+    {"EPS", "/eps", ".eps", true, true, true},
+    {"SVG", "/svg", ".svg", true, true, true},
+    {"XWINDOW", "/xw", nullptr, true, false, false},
+};
+
+struct alias {
+    const char* word;
+    const char* name;
+};
+constexpr alias aliases[] = {{"XW", "XWINDOW"}, {"XWIN", "XWINDOW"}, {"XSERVE", "XWINDOW"}, {"XS", "XWINDOW"}};
+
+const type_entry* find_type(std::string_view word) {
+    std::string up(word);
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& a : aliases) {
+        if (up == a.word) up = a.name;
+    }
+    for (const auto& t : types) {
+        if (up == t.name) return &t;
+    }
+    return nullptr;
+}
+
+// What the library does not keep for us: each open device's PGPLOT type and
+// its default view surface (for the paper size of width 0).
+struct open_device {
+    int id;
+    const type_entry* type;
+    float default_width;   // inches
+    float default_height;  // inches
+    bool paged = false;       // the program has begun a page
+    bool paper_page = false;  // the library began a page of the new size when the paper was set
+};
+
+std::vector<open_device>& devices() {
+    static std::vector<open_device> list;
+    return list;
+}
+
+open_device* current_device() {
+    int id = 0;
+    cpgqid(&id);
+    for (auto& d : devices()) {
+        if (d.id == id) return &d;
+    }
+    return nullptr;
+}
+
+bool device_is_open() {
+    char value[32];
+    int len = static_cast<int>(sizeof value) - 1;
+    cpgqinf("STATE", value, &len);
+    return std::string_view(value, static_cast<std::size_t>(std::max(len, 0))) == "OPEN";
+}
+
+// PGPLOT's standard colours of indices 2-15; 0 and 1 are background and
+// foreground.
+constexpr float standard_hues[14][3] = {
+    {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f},
+    {1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 0.0f}, {0.5f, 1.0f, 0.0f},
+    {0.0f, 1.0f, 0.5f}, {0.0f, 0.5f, 1.0f}, {0.5f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.5f},
+    {0.333f, 0.333f, 0.333f}, {0.667f, 0.667f, 0.667f}};
+
+void set_standard_colours(bool paper) {
+    const float back = paper ? 1.0f : 0.0f;
+    cpgscr(0, back, back, back);
+    cpgscr(1, 1.0f - back, 1.0f - back, 1.0f - back);
+    for (int k = 0; k < 14; ++k) cpgscr(k + 2, standard_hues[k][0], standard_hues[k][1], standard_hues[k][2]);
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+void warn(std::string_view text) {
+    std::cout.flush();
+    std::cerr << "%PGPLOT, " << text << '\n';
+}
+
+void list_device_types(console& con) {
+    con.print(
+        "Device types available:\n"
+        "   /XWINDOW  (X window)\n"
+        "   /NULL     (Null device, no output)\n"
+        "   /PNG      (Portable Network Graphics file, pgplot.png)\n"
+        "   /PS       (PostScript file, landscape, grey images, pgplot.ps)\n"
+        "   /VPS      (PostScript file, portrait, grey images, pgplot.ps)\n"
+        "   /CPS      (PostScript file, landscape, colour, pgplot.ps)\n"
+        "   /VCPS     (PostScript file, portrait, colour, pgplot.ps)\n"
+        "   /PDF      (Portable Document Format file, landscape, pgplot.pdf)\n"
+        "   /VPDF     (Portable Document Format file, portrait, pgplot.pdf)\n"
+        "   /EPS      (Encapsulated PostScript file, pgplot.eps)\n"
+        "   /SVG      (Scalable Vector Graphics file, pgplot.svg)\n");
+}
+
+// Opens "file/TYPE" or "/TYPE"; 1 on success.
+int open_named(std::string_view spec, int nxsub, int nysub) {
+    const auto slash = spec.rfind('/');
+    if (slash == std::string_view::npos) {
+        warn("No device type given in \"" + std::string(spec) + "\" (use file/TYPE or /TYPE)");
+        return 0;
+    }
+    const type_entry* type = find_type(trim(spec.substr(slash + 1)));
+    if (!type) {
+        warn("Unrecognised device type: " + std::string(spec.substr(slash)));
+        return 0;
+    }
+    std::string file(trim(spec.substr(0, slash)));
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+    std::string library_device;
+    if (type->extension) library_device = (file.empty() ? std::string("pgplot") + type->extension : file);
+    library_device += type->library;
+
+    const int status = cpgbeg(0, library_device.c_str(), nxsub, nysub);
+    if (status != 1) return status;
+    // The library must never read standard input itself (its page prompt
+    // on interactive devices would): the console owns it.
+    cpgask(0);
+    set_standard_colours(type->paper);
+    int id = 0;
+    cpgqid(&id);
+    float x1, x2, y1, y2;
+    cpgqvsz(1, &x1, &x2, &y1, &y2);
+    auto& list = devices();
+    std::erase_if(list, [id](const open_device& d) { return d.id == id; });
+    list.push_back({id, type, x2 - x1, y2 - y1});
+    return 1;
+}
+
+// Draws with the whole view surface as viewport and device units as world
+// coordinates, then puts the caller's viewport and window back.
+template <class Draw>
+void in_device_units(Draw&& draw) {
+    float vx1, vx2, vy1, vy2, wx1, wx2, wy1, wy2, sx1, sx2, sy1, sy2;
+    cpgqvp(0, &vx1, &vx2, &vy1, &vy2);
+    cpgqwin(&wx1, &wx2, &wy1, &wy2);
+    cpgqvsz(3, &sx1, &sx2, &sy1, &sy2);
+    cpgsvp(0.0f, 1.0f, 0.0f, 1.0f);
+    cpgswin(sx1, sx2, sy1, sy2);
+    draw();
+    cpgsvp(vx1, vx2, vy1, vy2);
+    cpgswin(wx1, wx2, wy1, wy2);
+}
+
+}  // namespace
+
+int pgbegin(console& con, std::string_view device, int nxsub, int nysub) {
+    const std::string_view given = trim(device);
+    if (!given.empty() && given.front() != '?') return open_named(given, nxsub, nysub);
+    for (;;) {
+        con.print("Graphics device/type (? to see list, default /NULL): ");
+        const std::string line = con.answer();
+        std::string_view answer = trim(line);
+        if (answer.empty()) answer = "/NULL";
+        if (answer.front() == '?') {
+            list_device_types(con);
+            continue;
+        }
+        if (open_named(answer, nxsub, nysub) == 1) return 1;
+    }
+}
+
+void page() {
+    if (auto* d = current_device()) {
+        d->paged = true;
+        if (d->paper_page) {
+            d->paper_page = false;
+            return;
+        }
+    }
+    cpgpage();
+}
+
+void pgend() {
+    if (device_is_open()) cpgend();
+    devices().clear();
+}
+
+bool pgnoto(std::string_view routine) {
+    if (device_is_open()) return false;
+    warn(std::string(routine) + ": no graphics device has been selected");
+    return true;
+}
+
+namespace {
+
+// The current device's type: as opened by pgbegin, or else named from the
+// library's own word for it.
+const type_entry* current_type() {
+    if (!device_is_open()) return nullptr;
+    if (const auto* d = current_device()) return d->type;
+    char value[32];
+    int len = static_cast<int>(sizeof value) - 1;
+    cpgqinf("TYPE", value, &len);
+    const std::string_view word(value, static_cast<std::size_t>(std::max(len, 0)));
+    for (const auto& t : types) {
+        if (word == t.library) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string device_type() {
+    const auto* t = current_type();
+    return t ? t->name : "";
+}
+
+bool has_pixel_lines() {
+    const auto* t = current_type();
+    return t && t->pixel_lines;
+}
+
+void paper(float width, float aspect) {
+    auto* d = current_device();
+    if (width <= 0.0f && d && aspect > 0.0f) width = std::min(d->default_width, d->default_height / aspect);
+    cpgpap(width, aspect);
+    // On the file devices of vector graphics, setting the size before the
+    // first page makes the library begin a page of that size at once; the
+    // program's first page() takes it instead of leaving it empty.
+    if (d && !d->paged && d->type->sized_page) d->paper_page = true;
+}
+
+void viewport(int units, float& x1, float& x2, float& y1, float& y2) {
+    float n1, n2, m1, m2, sx1, sx2, sy1, sy2;
+    cpgqvp(0, &n1, &n2, &m1, &m2);
+    cpgqvsz(units, &sx1, &sx2, &sy1, &sy2);
+    x1 = sx1 + n1 * (sx2 - sx1);
+    x2 = sx1 + n2 * (sx2 - sx1);
+    y1 = sy1 + m1 * (sy2 - sy1);
+    y2 = sy1 + m2 * (sy2 - sy1);
+}
+
+void colour_index_range(int& lo, int& hi) {
+    cpgqcol(&lo, &hi);
+    lo = std::clamp(lo, 0, 255);
+    hi = std::clamp(hi, 0, 255);
+}
+
+void set_colour(int ci, float red, float green, float blue) { cpgscr(ci, red, green, blue); }
+
+void begin_batch() { cpgbbuf(); }
+void end_batch() { cpgebuf(); }
+
+void image_line(int x, int y, std::span<const int> indices) {
+    if (indices.empty()) return;
+    int lo, hi;
+    colour_index_range(lo, hi);
+    std::vector<int> row(indices.begin(), indices.end());
+    for (int& c : row) c = std::clamp(c, lo, hi);
+    const int n = static_cast<int>(row.size());
+    // One device pixel per cell: the cell edges fall on whole device units,
+    // so the line lands pixel for pixel.
+    in_device_units([&] {
+        cpgpixl(row.data(), n, 1, 1, n, 1, 1, static_cast<float>(x), static_cast<float>(x + n),
+                static_cast<float>(y), static_cast<float>(y + 1));
+    });
+}
+
+void palette_image(float x1, float x2, float y1, float y2, int nx, int ny,
+                   std::span<const std::uint8_t> pixels, std::span<const rgb_bytes, 256> palette) {
+    if (nx <= 0 || ny <= 0 || pixels.size() < static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny)) return;
+    // The palette borrows colour indices 0-255 for the time of the drawing.
+    std::array<std::array<float, 3>, 256> saved;
+    for (int k = 0; k < 256; ++k) {
+        auto& s = saved[static_cast<std::size_t>(k)];
+        cpgqcr(k, &s[0], &s[1], &s[2]);
+        const auto& p = palette[static_cast<std::size_t>(k)];
+        cpgscr(k, p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+    }
+    std::vector<int> cells(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(nx) * ny);
+    in_device_units([&] { cpgpixl(cells.data(), nx, ny, 1, nx, 1, ny, x1, x2, y1, y2); });
+    for (int k = 0; k < 256; ++k) {
+        const auto& s = saved[static_cast<std::size_t>(k)];
+        cpgscr(k, s[0], s[1], s[2]);
+    }
+}
+
+namespace {
+
+// Escape of a character outside ASCII; empty when the library has none.
+std::string escape_of(char32_t c) {
+    // PGPLOT's Greek letters in Unicode order: alpha ... omega (final sigma
+    // as sigma); capitals likewise, with the unassigned U+03A2 left out.
+    static constexpr std::string_view lower = "abgdezyhiklmncoprsstufxqw";
+    static constexpr std::string_view upper = "ABGDEZYHIKLMNCOPR?STUFXQW";
+    if (c >= 0x3B1 && c <= 0x3C9) return std::string("\\g") + lower[c - 0x3B1];
+    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return std::string("\\g") + upper[c - 0x391];
+    switch (c) {
+        case 0xB0: return "\\(0718)";  // degree
+        case 0xB1: return "\\(2233)";  // plus-minus
+        case 0xD7: return "\\x";       // times
+        case 0xB5: return "\\gm";      // micro
+        case 0xC5: return "A";         // angstrom: the library has no ring accent
+        case 0xE5: return "a";
+        case 0x212B: return "A";
+        default: return {};
+    }
+}
+
+// Decodes one UTF-8 sequence at s[i]; on a malformed sequence takes the byte
+// as Latin-1.  Advances i.
+char32_t next_character(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    int len = 0;
+    char32_t c = 0;
+    if ((b0 & 0xE0) == 0xC0) { len = 2; c = b0 & 0x1F; }
+    else if ((b0 & 0xF0) == 0xE0) { len = 3; c = b0 & 0x0F; }
+    else if ((b0 & 0xF8) == 0xF0) { len = 4; c = b0 & 0x07; }
+    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) ok = false;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (ok && len == 2 && c < 0x80) ok = false;  // overlong
+    if (!ok) {
+        ++i;
+        return b0;
+    }
+    i += static_cast<std::size_t>(len);
+    return c;
+}
+
+}  // namespace
+
+std::string library_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        const std::string e = escape_of(next_character(text, i));
+        if (e.empty()) out += '?';
+        else out += e;
+    }
+    return out;
+}
+
+void mtxt(std::string_view side, float disp, float coord, float fjust, std::string_view text) {
+    cpgmtxt(std::string(side).c_str(), disp, coord, fjust, library_text(text).c_str());
+}
+
+void ptxt(float x, float y, float angle, float fjust, std::string_view text) {
+    cpgptxt(x, y, angle, fjust, library_text(text).c_str());
+}
+
+void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
+    cpglab(library_text(xlabel).c_str(), library_text(ylabel).c_str(), library_text(title).c_str());
+}
+
+}  // namespace suite::pgplot

@@ -1,0 +1,99 @@
+// The one door to the graphics library.
+//
+// The suite draws through a PGPLOT-compatible C library (cpgplot).  Every call
+// the renderer and the plotting code make beyond the plain drawing routines
+// goes through here: opening a device the way PGPLOT does (including its
+// device question, asked on the suite's console), the device type and its
+// ability to take image lines, image output in device pixels, colour
+// representations, paper size, and text, whose non-ASCII characters must be
+// turned into the library's escapes before they reach it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace suite {
+class console;
+}
+
+namespace suite::pgplot {
+
+// Opens a graphics device as PGPLOT's pgbeg does and makes it current.
+// `device` is "file/TYPE", "/TYPE" or "?"; "?" (or an empty text) asks the
+// device question on the console, reading one line at a time so the rest of
+// standard input stays for the program.  The device's page is divided into
+// nxsub by nysub panels.  On success the standard colours are set (index 0
+// the background, 1 the foreground, 2-15 PGPLOT's standard hues) and the
+// library's page prompt is off, so it never reads standard input.  Returns 1
+// when the device is open, otherwise a value other than 1 (a message has been
+// printed).
+int pgbegin(console& con, std::string_view device, int nxsub, int nysub);
+
+// PGPLOT's pgpage: begins the next page (the first page after paper()).
+// Programs call this rather than the library's own page routine, which
+// would leave an empty page before the first one when the paper size was set.
+void page();
+
+// Closes every open device.
+void pgend();
+
+// PGPLOT's no-device check: true (with a warning naming `routine`) when no
+// device is open.
+bool pgnoto(std::string_view routine);
+
+// The current device's type as PGPLOT names it: "PNG", "PS", "VPS", "CPS",
+// "VCPS", "PDF", "VPDF", "EPS", "SVG", "XWINDOW", "NULL"; empty when no
+// device is open.
+std::string device_type();
+
+// True when the current device can draw image lines (PGPLOT's pixel
+// primitives).
+bool has_pixel_lines();
+
+// PGPLOT's pgpap: view surface width in inches and aspect (height/width),
+// for the next page.  A width of 0 takes the largest width that fits the
+// device's default view surface at that aspect.
+void paper(float width, float aspect);
+
+// PGPLOT's pgqvp: the current viewport in normalised device coordinates
+// (units 0), inches (1), millimetres (2) or device units (3), y from the
+// bottom of the view surface.  (The library's own query measures y from
+// the top in every unit but 0.)
+void viewport(int units, float& x1, float& x2, float& y1, float& y2);
+
+// The colour indices the current device offers, limited to 0-255.
+void colour_index_range(int& lo, int& hi);
+
+// Sets the colour representation of index `ci` (components 0-1).
+void set_colour(int ci, float red, float green, float blue);
+
+// Batches output until end_batch (PGPLOT's pgbbuf and pgebuf).
+void begin_batch();
+void end_batch();
+
+// One image line: the colour indices of the device pixels x, x+1, ... of
+// device row y (device coordinates, y from the bottom).
+void image_line(int x, int y, std::span<const int> indices);
+
+// An image of nx by ny pixels (first row at the bottom, left to right) placed
+// on the rectangle x1..x2, y1..y2 in device coordinates.  Each pixel is an
+// index into `palette`, whose entries are red, green, blue bytes.
+using rgb_bytes = std::array<std::uint8_t, 3>;
+void palette_image(float x1, float x2, float y1, float y2, int nx, int ny,
+                   std::span<const std::uint8_t> pixels, std::span<const rgb_bytes, 256> palette);
+
+// Text as the library must receive it: ASCII (with PGPLOT's backslash
+// escapes) passes unchanged; other characters, in UTF-8 or Latin-1, become the
+// library's escapes where it has one (Greek letters, degree, plus-minus,
+// times, micro) and a close ASCII stand-in or "?" otherwise.
+std::string library_text(std::string_view text);
+
+// PGPLOT's text routines; their texts pass through library_text.
+void mtxt(std::string_view side, float disp, float coord, float fjust, std::string_view text);
+void ptxt(float x, float y, float angle, float fjust, std::string_view text);
+void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title);
+
+}  // namespace suite::pgplot
