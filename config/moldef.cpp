@@ -1,0 +1,359 @@
+#include "config/moldef.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "config/molmap.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+#include "framework/stop.h"
+#include "framework/words.h"
+
+namespace suite {
+
+namespace {
+
+constexpr int moldef_maxblank = 200;
+
+// The words of one line of the file.
+struct moldef_line {
+    std::string text;
+    word_table w;
+    int lineno = 0;
+
+    std::string_view word(int k) const { return w.word(text, k); }
+};
+
+[[noreturn]] void read_error(const moldef_line& l, int k) {
+    stop_program("molbuild> Read error: word " + std::to_string(k) + " of line " +
+                 std::to_string(l.lineno) + " is not a number: " + std::string(trim_right(l.text)));
+}
+
+int int_word(const moldef_line& l, int k) {
+    int v = 0;
+    if (!free_detail::parse_integer(l.word(k), v)) read_error(l, k);
+    return v;
+}
+
+float real_word(const moldef_line& l, int k) {
+    float v = 0;
+    if (!free_detail::parse_real(l.word(k), v)) read_error(l, k);
+    return v;
+}
+
+// An atom number of the file: the offset is added.
+int atom_word(const moldef_line& l, int k, int offset) {
+    const long long v = static_cast<long long>(int_word(l, k)) + offset;
+    if (v < -2147483647LL || v > 2147483647LL) read_error(l, k);
+    return static_cast<int>(v);
+}
+
+std::string label_word(const moldef_line& l, int k) { return moldef_label(l.word(k)); }
+
+template <class T>
+bool room(const std::vector<T>& table, int capacity) {
+    return static_cast<int>(table.size()) < capacity;
+}
+
+// The keyword lines, with the words each needs.
+enum class keyword { none, atom, bond, angle, extra, rot, dihedral, changelabel, potential,
+                     qradius, temperature, vibtemp, density, ecoredcore };
+
+keyword keyword_of(std::string_view w, int& needed) {
+    struct entry { const char* name; keyword k; int needed; };
+    static const entry table[] = {
+        {"atom", keyword::atom, 7},           {"bond", keyword::bond, 4},
+        {"angle", keyword::angle, 5},         {"extra", keyword::extra, 4},
+        {"rot", keyword::rot, 3},             {"dihedral", keyword::dihedral, 6},
+        {"changelabel", keyword::changelabel, 3}, {"potential", keyword::potential, 7},
+        {"qradius", keyword::qradius, 3},     {"temperature", keyword::temperature, 2},
+        {"vibtemp", keyword::vibtemp, 2},     {"density", keyword::density, 2},
+        {"ecoredcore", keyword::ecoredcore, 2},
+    };
+    for (const entry& e : table) {
+        if (w == e.name) {
+            needed = e.needed;
+            return e.k;
+        }
+    }
+    needed = 0;
+    return keyword::none;
+}
+
+void read_atom_line(molecule_definition& d, const moldef_line& l) {
+    if (d.map_form()) {
+        static const record_layout L{
+            "(/'molbuild> atom lines belong in a .gmol file, not in a map drawing: line ',i5//"
+            "' - check the .mol file')"};
+        throw molbuild_failure(L(l.lineno));
+    }
+    const float x = real_word(l, 4), y = real_word(l, 5), z = real_word(l, 6);
+    const int n = int_word(l, 7);
+    // A count that its line does not carry would leave partners undefined.
+    if (n < 0 || n > moldef_partner_capacity || n > l.w.nwords - 7) {
+        static const record_layout L{
+            "(/'molbuild> Partner count ',i5,' does not match the atom line ',i5//"
+            "' - check the .mol file')"};
+        throw molbuild_failure(L(n, l.lineno));
+    }
+    std::vector<int> partners;
+    partners.reserve(static_cast<std::size_t>(n));
+    for (int k = 8; k < 8 + n; ++k) partners.push_back(atom_word(l, k, d.offset));
+    const int a = add_atom(d, label_word(l, 3), x, y, z);
+    d.atoms[static_cast<std::size_t>(a - 1)].partners = std::move(partners);
+}
+
+void read_keyword_line(molecule_definition& d, keyword k, const moldef_line& l) {
+    const int off = d.offset;
+    switch (k) {
+        case keyword::atom:
+            read_atom_line(d, l);
+            break;
+        case keyword::bond:
+            if (room(d.bonds, moldef_table_capacity))
+                d.bonds.push_back({label_word(l, 2), label_word(l, 3), real_word(l, 4)});
+            break;
+        case keyword::angle:
+            if (room(d.angles, moldef_table_capacity))
+                d.angles.push_back({label_word(l, 2), label_word(l, 3), label_word(l, 4), real_word(l, 5)});
+            break;
+        case keyword::extra:
+            if (room(d.extras, moldef_table_capacity))
+                d.extras.push_back({atom_word(l, 2, off), atom_word(l, 3, off), real_word(l, 4)});
+            break;
+        case keyword::rot:
+            if (room(d.rots, moldef_table_capacity)) d.rots.push_back({atom_word(l, 2, off), atom_word(l, 3, off)});
+            break;
+        case keyword::dihedral:
+            if (room(d.dihedrals, moldef_table_capacity)) {
+                mol_dihedral e;
+                for (int j = 0; j < 4; ++j) e.atoms[j] = atom_word(l, j + 2, off);
+                e.angle = real_word(l, 6);
+                d.dihedrals.push_back(e);
+            }
+            break;
+        case keyword::changelabel:
+            if (room(d.changelabels, moldef_table_capacity))
+                d.changelabels.push_back({label_word(l, 2), label_word(l, 3)});
+            break;
+        case keyword::potential:
+            if (room(d.potentials, moldef_type_capacity))
+                d.potentials.push_back({label_word(l, 2), real_word(l, 3), real_word(l, 4), real_word(l, 5),
+                                        real_word(l, 6), label_word(l, 7)});
+            break;
+        case keyword::qradius:
+            if (room(d.qradii, moldef_type_capacity)) d.qradii.push_back({label_word(l, 2), real_word(l, 3)});
+            break;
+        case keyword::temperature:
+            d.temperature = real_word(l, 2);
+            break;
+        case keyword::vibtemp:
+            d.vibtemp = real_word(l, 2);
+            break;
+        case keyword::density:
+            d.density = real_word(l, 2);
+            break;
+        case keyword::ecoredcore:
+            d.ecore = real_word(l, 2);
+            if (l.w.nwords >= 3) d.dcore = real_word(l, 3);
+            break;
+        case keyword::none:
+            break;
+    }
+}
+
+// Every atom number the file gives must name an atom of the molecule.
+void check_atom_numbers(const molecule_definition& d) {
+    const int n = static_cast<int>(d.atoms.size());
+    auto check = [&](int a, const char* what) {
+        if (a >= 1 && a <= n) return;
+        static const record_layout L{
+            "(/'molbuild> Atom ',i5,' of a ',a,' line is not an atom of the molecule'//"
+            "' - check the .mol file')"};
+        throw molbuild_failure(L(a - d.offset, what));
+    };
+    for (const mol_atom& a : d.atoms) {
+        for (int p : a.partners) check(p, "atom");
+    }
+    for (const mol_extra& e : d.extras) {
+        check(e.i, "extra");
+        check(e.k, "extra");
+    }
+    for (const mol_rot& r : d.rots) {
+        check(r.a, "rot");
+        check(r.b, "rot");
+    }
+    for (const mol_dihedral& e : d.dihedrals) {
+        for (int a : e.atoms) check(a, "dihedral");
+    }
+}
+
+std::string fit_line(std::string s) {
+    if (s.size() > static_cast<std::size_t>(line_capacity)) s.resize(line_capacity);
+    return s;
+}
+
+}  // namespace
+
+int add_atom(molecule_definition& d, std::string label, float x, float y, float z) {
+    if (static_cast<int>(d.atoms.size()) >= moldef_atom_capacity) {
+        static const record_layout L{"(/'molbuild> Attempted to create more than ',i5,' atoms')"};
+        throw molbuild_failure(L(moldef_atom_capacity));
+    }
+    mol_atom a;
+    a.label = std::move(label);
+    a.x = x;
+    a.y = y;
+    a.z = z;
+    d.atoms.push_back(std::move(a));
+    return static_cast<int>(d.atoms.size());
+}
+
+molecule_definition read_molecule_definition(const line_supplier& next, std::ostream& out) {
+    molecule_definition d;
+    moldef_line l;
+    auto take = [&]() {
+        auto text = next();
+        if (!text) return false;
+        ++l.lineno;
+        l.text = fit_line(std::move(*text));
+        parse(l.text, l.w, moldef_maxblank, line_capacity);
+        return true;
+    };
+    if (!take() || l.w.nwords == 0) {
+        stop_program("molbuild> Read error: the first line of the file holds no column width or file type");
+    }
+    const std::string_view first = l.word(1);
+    if (first[0] == '.') {
+        d.form = std::string(first);
+        if (l.w.nwords < 2) {
+            static const record_layout L{"(/'molbuild> First line must have two numbers ','for file type: ',a)"};
+            throw molbuild_failure(L(d.form));
+        }
+        d.offset = int_word(l, 2);
+    } else {
+        d.form = ".mol";
+        d.map.width = int_word(l, 1);
+    }
+    static const record_layout file_type{"(/'molbuild> File type: ',a,' Atom label add: ',i2)"};
+    out << file_type(d.form, d.offset);
+    if (first[0] == '.' && d.form != ".gmol") {
+        // A map drawing gives its column width, not a form word; any other
+        // form word names no form this builder knows.
+        static const record_layout L{"(/'molbuild> Unable to read files of type: ',a)"};
+        throw molbuild_failure(L(d.form));
+    }
+    if (d.map_form() && d.map.width < 1) {
+        static const record_layout L{"(/'molbuild> Column width ',i5,' of the map drawing must be 1 or more')"};
+        throw molbuild_failure(L(d.map.width));
+    }
+    if (d.map_form()) {
+        if (auto title = next()) {
+            ++l.lineno;
+            d.title = fit(*title, moldef_title_width);
+        }
+    }
+    map_reader map(d);
+    while (take()) {
+        if (l.w.nwords == 0) continue;
+        int needed = 0;
+        const keyword k = keyword_of(l.word(1), needed);
+        if (k != keyword::none) {
+            if (l.w.nwords >= needed) read_keyword_line(d, k, l);
+        } else if (l.w.nwords >= 2) {
+            if (!d.map_form()) {
+                static const record_layout L{
+                    "(/'molbuild> Line ',i5,' is no keyword line, and a .gmol file has no map drawing'//"
+                    "' - check the .mol file')"};
+                throw molbuild_failure(L(l.lineno));
+            }
+            map.read_row(l.text, l.w);
+        }
+    }
+    check_atom_numbers(d);
+    return d;
+}
+
+int title_width(const molecule_definition& d) {
+    return std::max(80, (d.map.maxcol + 1) * d.map.width);
+}
+
+namespace {
+
+// Width of an integer field that holds every number of a table: the file's
+// 3 characters unless a number needs more (a molecule of 1000 atoms or more),
+// so that the rewritten file always reads back.
+int number_width(const std::vector<int>& numbers) {
+    int w = 3;
+    for (int v : numbers) w = std::max(w, static_cast<int>(std::to_string(v).size()));
+    return w;
+}
+
+std::string with_width(const char* layout, int width) {
+    std::string s = layout;
+    if (width == 3) return s;
+    std::string to(1, 'i');
+    to += std::to_string(width);
+    for (std::size_t p = s.find("i3"); p != std::string::npos; p = s.find("i3", p + to.size())) {
+        s.replace(p, 2, to);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string molecule_definition_text(const molecule_definition& d) {
+    std::string out;
+    const int off = d.offset;
+    if (d.map_form()) {
+        out += free_line(d.map.width) + "\n";
+        const auto tw = static_cast<std::size_t>(title_width(d));
+        out += (d.title.size() > tw ? d.title : pad(d.title, tw)) + "\n";
+        for (const std::string& row : regenerated_map_rows(d)) out += row + "\n";
+    } else {
+        out += free_line(d.form, off) + "\n";
+        for (std::size_t i = 0; i < d.atoms.size(); ++i) {
+            const mol_atom& a = d.atoms[i];
+            free_record r;
+            r << "atom" << static_cast<int>(i + 1) - off << a.label << a.x << a.y << a.z
+              << static_cast<int>(a.partners.size());
+            for (int p : a.partners) r << p - off;
+            out += r.str() + "\n";
+        }
+    }
+
+    static const record_layout bond{"(a,2(1x,a3),1x,f10.5)"};
+    for (const auto& e : d.bonds) out += bond("bond", pad(e.a, 3), pad(e.b, 3), e.length);
+    static const record_layout angle{"(a,3(1x,a3),1x,f10.5)"};
+    for (const auto& e : d.angles) out += angle("angle", pad(e.a, 3), pad(e.centre, 3), pad(e.b, 3), e.angle);
+
+    std::vector<int> numbers;
+    for (const auto& e : d.dihedrals) numbers.insert(numbers.end(), {e.atoms[0] - off, e.atoms[1] - off, e.atoms[2] - off, e.atoms[3] - off});
+    const record_layout dihedral{with_width("(a,4(1x,i3),1x,f10.5)", number_width(numbers))};
+    for (const auto& e : d.dihedrals)
+        out += dihedral("dihedral", e.atoms[0] - off, e.atoms[1] - off, e.atoms[2] - off, e.atoms[3] - off, e.angle);
+    numbers.clear();
+    for (const auto& e : d.rots) numbers.insert(numbers.end(), {e.a - off, e.b - off});
+    const record_layout rot{with_width("(a,2(1x,i3))", number_width(numbers))};
+    for (const auto& e : d.rots) out += rot("rot", e.a - off, e.b - off);
+    numbers.clear();
+    for (const auto& e : d.extras) numbers.insert(numbers.end(), {e.i - off, e.k - off});
+    const record_layout extra{with_width("(a,2(1x,i3),1x,f10.5)", number_width(numbers))};
+    for (const auto& e : d.extras) out += extra("extra", e.i - off, e.k - off, e.distance);
+
+    static const record_layout changelabel{"(a,2(1x,a3))"};
+    for (const auto& e : d.changelabels) out += changelabel("changelabel", pad(e.from, 3), pad(e.to, 3));
+    static const record_layout potential{"(a,1x,a3,4(1x,e12.5),1x,a3)"};
+    for (const auto& e : d.potentials)
+        out += potential("potential", pad(e.label, 3), e.epsilon, e.sigma, e.mass, e.charge, pad(e.symbol, 3));
+    for (const auto& e : d.qradii) out += potential("qradius", pad(e.label, 3), e.radius);
+    static const record_layout setting{"(a,1x,e13.6)"};
+    out += setting("temperature", d.temperature);
+    out += setting("vibtemp", d.vibtemp);
+    out += setting("density", d.density);
+    static const record_layout core{"(a,1x,f10.5,1x,f10.5)"};
+    out += core("ecoredcore", d.ecore, d.dcore);
+    return out;
+}
+
+}  // namespace suite
