@@ -1,0 +1,825 @@
+#include "config/ato_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "config/atom_types.h"
+#include "config/geometry.h"
+#include "framework/files.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+#include "framework/words.h"
+
+namespace suite {
+
+namespace {
+
+// Widest run of blanks inside a type line or a trailer line; a wider gap ends
+// the line.
+constexpr int type_line_gap = 5;
+
+const record_layout label_read{"(1x,a3)"};
+
+// ---------------------------------------------------------------------------
+// Checks shared by the reader and the writer: the structure every caller
+// relies on when it walks molecules, atoms, partners and groups.
+
+std::string text_of(long long v) { return std::to_string(v); }
+
+std::string outside(const char* what, int value, const char* owner, int index, int first,
+                    int last) {
+    return std::string(what) + " " + text_of(value) + " of " + owner + " " + text_of(index) +
+           " lies outside its molecule (atoms " + text_of(first) + " to " + text_of(last) + ")";
+}
+
+// Empty when molecules, atoms, partners and groups are consistent.
+std::string structure_fault(const configuration& cfg) {
+    const auto& mi = cfg.mi;
+    const auto& ci = cfg.ci;
+    if (ci.nmol < 0 || ci.nmol > max_molecules || ci.nmol > ci.mol_first.size())
+        return "molecule count " + text_of(ci.nmol) + " outside 0 to " + text_of(max_molecules);
+    if (mi.natoms < 0 || mi.natoms > max_atoms || mi.natoms > mi.npartners.size())
+        return "atom count " + text_of(mi.natoms) + " outside 0 to " + text_of(max_atoms);
+    if (mi.ngroups < 0 || mi.ngroups > max_groups || mi.ngroups > mi.group_size.size())
+        return "group count " + text_of(mi.ngroups) + " outside 0 to " + text_of(max_groups);
+    int last_atom = 0;
+    int group = 0;
+    for (int m = 1; m <= ci.nmol; ++m) {
+        const int first = ci.mol_first[m];
+        const int last = ci.mol_last[m];
+        if (ci.mol_natoms[m] < 1 || first != last_atom + 1 || last != first + ci.mol_natoms[m] - 1 ||
+            last > mi.natoms)
+            return "molecule " + text_of(m) + " does not hold the atoms that follow molecule " +
+                   text_of(m - 1);
+        for (int i = first; i <= last; ++i) {
+            const int n = mi.npartners[i];
+            if (n < 0 || n > max_partners)
+                return "partner count " + text_of(n) + " of atom " + text_of(i) + " outside 0 to " +
+                       text_of(max_partners);
+            for (int k = 1; k <= n; ++k) {
+                const int j = mi.partner(i, k);
+                if (j < first || j > last) return outside("partner", j, "atom", i, first, last);
+            }
+        }
+        const int ng = ci.mol_ngroups[m];
+        if (ng < 0 || ng > mi.ngroups - group)
+            return "group count " + text_of(ng) + " of molecule " + text_of(m) + " out of range";
+        for (int g = group + 1; g <= group + ng; ++g) {
+            const int n = mi.group_size[g];
+            if (n < 0 || n > max_members)
+                return "member count " + text_of(n) + " of group " + text_of(g) + " outside 0 to " +
+                       text_of(max_members);
+            for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
+                if (a < first || a > last) return outside("axis atom", a, "group", g, first, last);
+            }
+            for (int k = 1; k <= n; ++k) {
+                const int j = mi.group_member(g, k);
+                if (j < first || j > last) return outside("member", j, "group", g, first, last);
+            }
+        }
+        group += ng;
+        last_atom = last;
+    }
+    if (last_atom != mi.natoms)
+        return "the molecules hold " + text_of(last_atom) + " atoms, not " + text_of(mi.natoms);
+    if (group != mi.ngroups)
+        return "the molecules hold " + text_of(group) + " groups, not " + text_of(mi.ngroups);
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+struct ato_error {
+    int status;
+    std::string reason;
+    int line;  // 0 when the fault is not tied to one line
+};
+
+// The file's lines with their numbers.
+class ato_source {
+public:
+    explicit ato_source(const std::string& path) : file_(path) {}
+    bool is_open() const { return file_.is_open(); }
+    std::optional<std::string> next() {
+        auto l = file_.next_line();
+        if (l) ++line_;
+        return l;
+    }
+    int line() const { return line_; }
+
+    [[noreturn]] void fail(int status, std::string reason) const {
+        throw ato_error{status, std::move(reason), line_};
+    }
+
+    // A line that must be there.
+    std::string need_line() {
+        auto l = next();
+        if (!l) fail(ato_ended_early, "the file ends before its records are complete");
+        return std::move(*l);
+    }
+
+    // A free-format record starting on the next line.
+    free_reader record() {
+        return free_reader(need_line(), [this] { return next(); });
+    }
+
+    template <class T>
+    void take(free_reader& r, T& v) {
+        if (r.read(v)) return;
+        if (r.status() < 0) fail(ato_ended_early, "the file ends before its records are complete");
+        fail(ato_bad_item, "\"" + r.bad_item() + "\" is not " +
+                               (std::is_integral_v<T> ? "an integer" : "a number"));
+    }
+
+    // A count from a free-format record, checked against 0..limit.
+    int take_count(free_reader& r, const char* what, long long limit) {
+        int n = 0;
+        take(r, n);
+        if (n < 0) fail(ato_bad_value, std::string("negative ") + what);
+        if (n > limit) fail(ato_bad_value, std::string(what) + " " + text_of(n) + " above the limit of " +
+                                               text_of(limit));
+        return n;
+    }
+
+    std::string label_line() {
+        std::string label;
+        label_read.read_line(need_line(), label);
+        return pad(label, label_width);
+    }
+
+private:
+    text_file_reader file_;
+    int line_ = 0;
+};
+
+void read_molecules(configuration& w, ato_source& src) {
+    auto& mi = w.mi;
+    auto& ci = w.ci;
+    auto& mr = w.mr;
+    mi.natoms = 0;
+    mi.nsites = 0;
+    mi.ngroups = 0;
+    w.ensure_molecules(ci.nmol);
+    for (int m = 1; m <= ci.nmol; ++m) {
+        free_reader r = src.record();
+        int natm = 0;
+        src.take(r, natm);
+        if (natm < 1) src.fail(ato_bad_value, "molecule " + text_of(m) + " has " + text_of(natm) + " atoms");
+        if (natm > max_atoms - mi.natoms)
+            src.fail(ato_bad_value, "more atoms than the limit of " + text_of(max_atoms));
+        src.take(r, w.cr.cx[m]);
+        src.take(r, w.cr.cy[m]);
+        src.take(r, w.cr.cz[m]);
+        src.take(r, w.cr.mol_reject[m]);
+        src.take(r, w.cr.mol_value1[m]);
+        src.take(r, w.cr.mol_value2[m]);
+        ci.mol_natoms[m] = natm;
+        ci.mol_first[m] = mi.natoms + 1;
+        mi.natoms += natm;
+        w.ensure_atoms(mi.natoms);
+        for (int i = ci.mol_first[m]; i <= mi.natoms; ++i) {
+            mi.atom_molecule[i] = m;
+            w.mc.atom_label[i] = src.label_line();
+            ftype(w, i);
+            if (mi.chargeonly[i] == 0) ++mi.nsites;
+            free_reader pos = src.record();
+            src.take(pos, mr.x[i]);
+            src.take(pos, mr.y[i]);
+            src.take(pos, mr.z[i]);
+            free_reader pr = src.record();
+            const int n = src.take_count(pr, "partner count", max_partners);
+            mi.npartners[i] = n;
+            for (int k = 1; k <= n; ++k) {
+                src.take(pr, mi.partner(i, k));
+                src.take(pr, mr.partner_distance(i, k));
+            }
+        }
+        ci.mol_last[m] = mi.natoms;
+        free_reader gr = src.record();
+        const int ng = src.take_count(gr, "group count", max_groups - mi.ngroups);
+        ci.mol_ngroups[m] = ng;
+        const int g0 = mi.ngroups;
+        mi.ngroups += ng;
+        w.ensure_groups(mi.ngroups);
+        for (int g = g0 + 1; g <= mi.ngroups; ++g) {
+            mi.group_molecule[g] = m;
+            w.mc.group_label[g] = src.label_line();
+            free_reader ax = src.record();
+            src.take(ax, mi.group_axis1[g]);
+            src.take(ax, mi.group_axis2[g]);
+            free_reader mem = src.record();
+            const int n = src.take_count(mem, "member count", max_members);
+            mi.group_size[g] = n;
+            for (int k = 1; k <= n; ++k) src.take(mem, mi.group_member(g, k));
+        }
+    }
+}
+
+const record_layout types_found{"(/'minitc> Following molecule types found:-'/)"};
+
+void assign_molecule_types(configuration& w, std::ostream& out, ato_source& src) {
+    static const record_layout line{"(1x,i3,1x,a3,2(1x,e12.5))"};
+    auto& ci = w.ci;
+    auto& cc = w.cc;
+    for (int m = 1; m <= ci.nmol; ++m) {
+        const std::string& label = w.mc.atom_label[ci.mol_first[m]];
+        int k = 1;
+        while (k <= ci.nmoltypes && pad(cc.moltype_label[k], label_width) != label) ++k;
+        if (k > ci.nmoltypes) {
+            if (ci.nmoltypes >= max_moltypes)
+                src.fail(ato_bad_value, "more molecule types than the limit of " + text_of(max_moltypes));
+            k = ++ci.nmoltypes;
+            cc.moltype_label[k] = label;
+            cc.moltype_name[k].clear();
+            w.cr.moltype_rotstep[k] = w.mr.default_rotation_step;
+            w.cr.moltype_transstep[k] = w.mr.default_translation_step;
+        }
+        ci.mol_type[m] = k;
+    }
+    out << types_found();
+    for (int k = 1; k <= ci.nmoltypes; ++k)
+        out << line(k, pad(cc.moltype_label[k], label_width), w.cr.moltype_rotstep[k],
+                    w.cr.moltype_transstep[k]);
+}
+
+void read_type_blocks(configuration& w, std::ostream& out, ato_source& src) {
+    for (int k = 1; k <= w.mi.nlabels; ++k) {
+        const std::string text = src.need_line();
+        word_table words;
+        parse(text, words, type_line_gap, static_cast<int>(text.size()) + 1);
+        const std::string label(words.word(text, 1));
+        const std::string element = words.nwords >= 2 ? std::string(words.word(text, 2)) : "XXX";
+        int isotope = -1;
+        // An isotope word that is not an integer counts as absent.
+        if (words.nwords >= 3 && !read_free(words.word(text, 3), isotope)) isotope = -1;
+        free_reader r = src.record();
+        float eps = 0, sigma = 0, mass = 0, charge = 0, qradius = 0;
+        src.take(r, eps);
+        src.take(r, sigma);
+        src.take(r, mass);
+        src.take(r, charge);
+        src.take(r, qradius);
+        ctype(w, out, label.substr(0, label_width), element.substr(0, label_width), isotope, eps,
+              sigma, mass, charge, qradius);
+    }
+}
+
+void read_trailer(configuration& w, ato_source& src, int before) {
+    for (int n = 0; n < w.ci.nmoltypes; ++n) {
+        const auto text = src.next();
+        if (!text) return;
+        word_table words;
+        parse(*text, words, type_line_gap, static_cast<int>(text->size()) + 1);
+        if (words.nwords < 2) continue;
+        long long index = 0;
+        if (!read_free(words.word(*text, 1), index)) return;
+        float rot = 0, trans = 0;
+        const bool steps = words.nwords >= 4;
+        if (steps && !(read_free(words.word(*text, 3), rot) && read_free(words.word(*text, 4), trans)))
+            return;
+        const long long k = before + index;
+        if (k <= before || k > w.ci.nmoltypes) continue;
+        const auto t = static_cast<int>(k);
+        w.cc.moltype_name[t] = std::string(words.word(*text, 2).substr(0, moltype_name_width));
+        if (steps) {
+            w.cr.moltype_rotstep[t] = rot;
+            w.cr.moltype_transstep[t] = trans;
+        }
+    }
+}
+
+void read_records(configuration& w, std::ostream& out, ato_source& src) {
+    auto& mr = w.mr;
+    {
+        free_reader r = src.record();
+        src.take(r, w.ci.nmol);
+        if (w.ci.nmol < 0) src.fail(ato_bad_value, "negative molecule count");
+        if (w.ci.nmol > max_molecules)
+            src.fail(ato_bad_value, "more molecules than the limit of " + text_of(max_molecules));
+        src.take(r, w.cr.box);
+        src.take(r, mr.temperature);
+    }
+    w.lat.a = w.lat.b = w.lat.c = w.cr.box;
+    w.lat.theta1 = 90.0f;
+    w.lat.theta2 = 0.0f;
+    w.lat.theta3 = 0.0f;
+    {
+        free_reader r = src.record();
+        src.take(r, mr.header_value);
+        src.take(r, mr.atom_step);
+        src.take(r, mr.group_step);
+        src.take(r, mr.default_rotation_step);
+        src.take(r, mr.default_translation_step);
+        src.take(r, mr.vibtemp);
+    }
+    read_molecules(w, src);
+    bondnumbers(w);
+    if (std::string fault = structure_fault(w); !fault.empty()) {
+        throw ato_error{ato_bad_value, fault, 0};
+    }
+
+    // Distinct labels in order of first appearance.
+    w.mi.nlabels = 0;
+    for (int i = 1; i <= w.mi.natoms; ++i) {
+        const std::string& label = w.mc.atom_label[i];
+        int k = 1;
+        while (k <= w.mi.nlabels && w.mc.label_list[k] != label) ++k;
+        if (k > w.mi.nlabels) {
+            // Every distinct label has a type of its own, so there are never
+            // more than max_types of them.
+            w.mc.label_list[++w.mi.nlabels] = label;
+        }
+    }
+
+    const int before = w.ci.nmoltypes;
+    assign_molecule_types(w, out, src);
+    read_type_blocks(w, out, src);
+    {
+        free_reader r = src.record();
+        src.take(r, mr.ecore);
+        src.take(r, mr.dcore);
+    }
+    initran1(w.ran, [&src] { return src.next(); });
+    read_trailer(w, src, before);
+
+    static const record_layout line{"(1x,i3,1x,a3,1x,a10,2(1x,e12.5))"};
+    out << types_found();
+    for (int k = 1; k <= w.ci.nmoltypes; ++k)
+        out << line(k, pad(w.cc.moltype_label[k], label_width), pad(w.cc.moltype_name[k], 10),
+                    w.cr.moltype_rotstep[k], w.cr.moltype_transstep[k]);
+}
+
+// The cell, densities, masses, radii, pair tables and dipoles of a
+// configuration just read.
+void derive(configuration& w, std::ostream& out, config_summary& s) {
+    static const record_layout counts{"(1x,'no. of molecules to read = ',4(1x,i5),2(1x,e13.6))"};
+    static const record_layout fraction{"(1x,'Atomic fraction ',i2,' = ',e12.5)"};
+    auto& lat = w.lat;
+    auto& mi = w.mi;
+    auto& mr = w.mr;
+    auto& ci = w.ci;
+    auto& cr = w.cr;
+
+    lat.ax = lat.a;
+    lat.bx = lat.b * cosd(lat.theta1);
+    lat.by = lat.b * sind(lat.theta1);
+    lat.cx = lat.c * sind(lat.theta2) * cosd(lat.theta3);
+    lat.cy = lat.c * sind(lat.theta2) * sind(lat.theta3);
+    lat.cz = lat.c * cosd(lat.theta2);
+    lat.bx_ax = lat.bx / lat.ax;
+    lat.cx_ax = lat.cx / lat.ax;
+    lat.cy_by = lat.cy / lat.by;
+    lat.avec = {lat.ax, 0.0f, 0.0f};
+    lat.bvec = {lat.bx, lat.by, 0.0f};
+    lat.cvec = {lat.cx, lat.cy, lat.cz};
+    const float box = std::min({perpd(lat.avec, lat.bvec, lat.cvec), perpd(lat.bvec, lat.cvec, lat.avec),
+                                perpd(lat.cvec, lat.avec, lat.bvec)});
+    const float wx = std::fabs(lat.ax) + std::fabs(lat.bx) + std::fabs(lat.cx);
+    const float wy = std::fabs(lat.by) + std::fabs(lat.cy);
+    const float rmax = 0.5f * std::sqrt(wx * wx + wy * wy + lat.cz * lat.cz);
+    out << free_line(rmax, box) << '\n';
+
+    mr.rt = 0.008314f * mr.temperature;
+
+    out << counts(ci.nmol, mi.natoms, mi.nsites, mi.ntypes, box);
+    cr.volume = lat.by * lat.ax * lat.cz;
+    const float density = static_cast<float>(mi.nsites) / cr.volume;
+    out << free_line(cr.volume, density) << '\n';
+
+    type_array<int> per_type{};
+    for (int i = 1; i <= mi.natoms; ++i) ++per_type[mi.atom_type[i]];
+    for (int t = 1; t <= mi.ntypes; ++t) {
+        // With no sites at all the fractions are left at 0.
+        mr.atomic_fraction[t] =
+            mi.nsites > 0 ? static_cast<float>(per_type[t]) / static_cast<float>(mi.nsites) : 0.0f;
+        out << fraction(t, mr.atomic_fraction[t]);
+    }
+
+    mr.intra_length = mr.sizefactor * cr.box;
+    for (int m = 1; m <= ci.nmol; ++m) {
+        float mass = 0, radius = 0;
+        for (int i = ci.mol_first[m]; i <= ci.mol_last[m]; ++i) {
+            if (mi.chargeonly[i] == 0) mass += mr.type_mass[mi.atom_type[i]];
+            const float r = std::sqrt(mr.x[i] * mr.x[i] + mr.y[i] * mr.y[i] + mr.z[i] * mr.z[i]);
+            radius = std::max(radius, r);
+        }
+        cr.mol_mass[m] = mass;
+        cr.mol_sqrtmass[m] = std::sqrt(mass);
+        cr.mol_radius[m] = radius;
+    }
+
+    int p = 0;
+    for (int i = 1; i <= mi.ntypes; ++i) {
+        for (int j = i; j <= mi.ntypes; ++j) {
+            ++p;
+            mi.pairmap[i][j] = p;
+            mi.pairmap[j][i] = p;
+            mi.pair_type1[p] = i;
+            mi.pair_type2[p] = j;
+            mr.pair_epsilon[p] = std::sqrt(mr.type_epsilon[i] * mr.type_epsilon[j]);
+            mr.pair_charge[p] = mr.type_charge[i] * mr.type_charge[j] * 1390.0f;
+            mr.pair_sigma[p] = (mr.type_sigma[i] + mr.type_sigma[j]) / 2.0f;
+            mr.pair_sigma2[p] = mr.pair_sigma[p] * mr.pair_sigma[p];
+            const float mi_ = mr.type_mass[i], mj = mr.type_mass[j];
+            mr.bond_force[p] = mr.rt * mr.vibtemp * std::sqrt(mi_ * mj / (mi_ + mj));
+        }
+    }
+    mi.npairs = p;
+    out << counts(ci.nmol, mi.nsites, mi.ntypes, mi.npairs);
+
+    float mean = 0, squares = 0, polar = 0;
+    int counted = 0;
+    for (int m = 1; m <= ci.nmol; ++m) {
+        if (ci.mol_natoms[m] <= 1) continue;
+        float sx = 0, sy = 0, sz = 0;
+        for (int i = ci.mol_first[m]; i <= ci.mol_last[m]; ++i) {
+            const float q = mr.type_charge[mi.atom_type[i]];
+            sx += q * mr.x[i];
+            sy += q * mr.y[i];
+            sz += q * mr.z[i];
+        }
+        const float mu = std::sqrt(sx * sx + sy * sy + sz * sz);
+        const float d = 4.80273f * mu;
+        ++counted;
+        mean += d;
+        squares += d * d;
+        polar += (mu - 0.38519758f) * (mu - 0.38519758f);
+    }
+    mi.ndipole = counted;
+    float spread = 0, polarisation = 0;
+    if (counted > 0) {
+        const auto n = static_cast<float>(counted);
+        mean = mean / n;
+        const float var = squares / n - mean * mean;
+        spread = var > 0 ? std::sqrt(var) : 0.0f;
+        polarisation = polar / static_cast<float>(ci.nmol) * 0.5f * 1390.0f / 1.445f;
+    } else {
+        mean = 0;
+    }
+
+    s.rmax = rmax;
+    s.box = box;
+    s.polarisation = polarisation;
+    s.density = density;
+    s.dipole_mean = mean;
+    s.dipole_spread = spread;
+    s.npairs = mi.npairs;
+    s.status = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+// Digits (and sign) of an integer.
+int digits(long long v) { return static_cast<int>(format_integer(v, 0).size()); }
+
+// Layout text of an integer field that normally has `width` characters and
+// must hold v.
+std::string int_field(long long v, int width) {
+    std::string s = "i";
+    s += std::to_string(std::max(width, digits(v)));
+    return s;
+}
+
+class ato_writer {
+public:
+    explicit ato_writer(std::ostream& os) : os_(os) {}
+
+    template <class... T>
+    void put(const record_layout& l, const T&... v) {
+        os_ << l(v...);
+    }
+
+    // A layout built for one record whose field widths differ from the usual.
+    const record_layout& layout(const std::string& text) {
+        auto it = cache_.find(text);
+        if (it == cache_.end()) it = cache_.emplace(text, record_layout(text)).first;
+        return it->second;
+    }
+
+    // Integers in fields of four, each followed by a blank, fourteen a line
+    // ("(1x,14(i4,1x))"; continuation lines begin directly with the numbers).
+    // A number of more than four characters gets a field of its own width.
+    void integers(const std::vector<int>& v) {
+        static const record_layout usual{"(1x,14(i4,1x))"};
+        std::vector<layout_value> values(v.begin(), v.end());
+        if (std::all_of(v.begin(), v.end(), [](int x) { return digits(x) <= 4; })) {
+            os_ << usual.write(values);
+            return;
+        }
+        std::string text = "(1x";
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            text += k > 0 && k % 14 == 0 ? ",/," : ",";
+            text += int_field(v[k], 4);
+            text += ",1x";
+        }
+        text += ")";
+        os_ << layout(text).write(values);
+    }
+
+    std::ostream& stream() { return os_; }
+
+private:
+    std::ostream& os_;
+    std::unordered_map<std::string, record_layout> cache_;
+};
+
+// Atom numbers relative to the first atom of the molecule.
+int relative(int atom, int first) { return atom - first + 1; }
+
+void write_partners(ato_writer& wr, const configuration& cfg, int i, int first) {
+    static const record_layout usual{"(1x,i2,(5(1x,i4,1x,e9.3)))"};
+    const int n = cfg.mi.npartners[i];
+    std::vector<layout_value> values;
+    values.reserve(static_cast<std::size_t>(2 * n + 1));
+    values.emplace_back(n);
+    bool fits = digits(n) <= 2;
+    for (int k = 1; k <= n; ++k) {
+        const int j = relative(cfg.mi.partner(i, k), first);
+        fits = fits && digits(j) <= 4;
+        values.emplace_back(j);
+        values.emplace_back(cfg.mr.partner_distance(i, k));
+    }
+    if (fits) {
+        wr.stream() << usual.write(values);
+        return;
+    }
+    std::string text = "(1x,";
+    text += int_field(n, 2);
+    for (int k = 1; k <= n; ++k) {
+        text += k > 1 && (k - 1) % 5 == 0 ? ",/," : ",";
+        text += "1x,";
+        text += int_field(relative(cfg.mi.partner(i, k), first), 4);
+        text += ",1x,e9.3";
+    }
+    text += ")";
+    wr.stream() << wr.layout(text).write(values);
+}
+
+// The name word of a molecule type's trailer line: the name up to its first
+// blank.  A type without a name is written under its label, so that the line
+// keeps its four words and its steps are read back.
+std::string name_word(const configuration& cfg, int t) {
+    const std::string& name = cfg.cc.moltype_name[t];
+    const auto b = name.find_first_not_of(' ');
+    if (b != std::string::npos) return name.substr(b, name.find(' ', b) - b);
+    std::string label(trim_right(cfg.cc.moltype_label[t]));
+    const auto lb = label.find_first_not_of(' ');
+    if (lb == std::string::npos) return "XXX";
+    label = label.substr(lb);
+    return label.substr(0, label.find(' '));
+}
+
+// Empty when every real the file takes is a finite number.
+std::string nonfinite_fault(const configuration& cfg) {
+    auto bad = [](float v) { return !std::isfinite(v); };
+    const auto& mr = cfg.mr;
+    const auto& cr = cfg.cr;
+    if (bad(cr.box) || bad(mr.temperature) || bad(mr.header_value) || bad(mr.atom_step) ||
+        bad(mr.group_step) || bad(mr.default_rotation_step) || bad(mr.default_translation_step) ||
+        bad(mr.vibtemp) || bad(mr.ecore) || bad(mr.dcore))
+        return "a box, temperature, step or core value is not a finite number";
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        if (bad(cr.cx[m]) || bad(cr.cy[m]) || bad(cr.cz[m]) || bad(cr.mol_reject[m]) ||
+            bad(cr.mol_value1[m]) || bad(cr.mol_value2[m]))
+            return "a value of molecule " + text_of(m) + " is not a finite number";
+    }
+    for (int i = 1; i <= cfg.mi.natoms; ++i) {
+        bool ok = !(bad(mr.x[i]) || bad(mr.y[i]) || bad(mr.z[i]));
+        for (int k = 1; ok && k <= cfg.mi.npartners[i]; ++k) ok = !bad(mr.partner_distance(i, k));
+        if (!ok) return "a position or distance of atom " + text_of(i) + " is not a finite number";
+    }
+    for (int t = 1; t <= cfg.mi.ntypes; ++t) {
+        if (bad(mr.type_epsilon[t]) || bad(mr.type_sigma[t]) || bad(mr.type_mass[t]) ||
+            bad(mr.type_charge[t]) || bad(mr.type_qradius[t]))
+            return "a potential value of atom type " + text_of(t) + " is not a finite number";
+    }
+    for (int t = 1; t <= cfg.ci.nmoltypes; ++t) {
+        if (bad(cr.moltype_rotstep[t]) || bad(cr.moltype_transstep[t]))
+            return "a step of molecule type " + text_of(t) + " is not a finite number";
+    }
+    return {};
+}
+
+// Empty when the types the file names are in range.
+std::string type_fault(const configuration& cfg) {
+    if (cfg.mi.ntypes < 0 || cfg.mi.ntypes > max_types) return "atom type count out of range";
+    if (cfg.ci.nmoltypes < 0 || cfg.ci.nmoltypes > max_moltypes) return "molecule type count out of range";
+    for (int i = 1; i <= cfg.mi.natoms; ++i) {
+        if (cfg.mi.atom_type[i] < 1 || cfg.mi.atom_type[i] > cfg.mi.ntypes)
+            return "atom " + text_of(i) + " has no atom type";
+    }
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        if (cfg.ci.mol_type[m] < 1 || cfg.ci.mol_type[m] > cfg.ci.nmoltypes)
+            return "molecule " + text_of(m) + " has no molecule type";
+    }
+    return {};
+}
+
+void write_type_block(ato_writer& wr, const configuration& cfg, const std::string& label, int t) {
+    static const record_layout usual{"(1x,a3,1x,a3,1x,i2)"};
+    static const record_layout values{"(1x,6(e12.5,1x))"};
+    const std::string element = pad(cfg.mc.element[t], label_width);
+    const int iso = cfg.mi.isotope[t];
+    if (digits(iso) <= 2) {
+        wr.put(usual, label, element, iso);
+    } else {
+        std::string text = "(1x,a3,1x,a3,1x,";
+        text += int_field(iso, 2);
+        text += ")";
+        wr.put(wr.layout(text), label, element, iso);
+    }
+    const auto& mr = cfg.mr;
+    wr.put(values, mr.type_epsilon[t], mr.type_sigma[t], mr.type_mass[t], mr.type_charge[t],
+           mr.type_qradius[t]);
+}
+
+void write_records(ato_writer& wr, const configuration& cfg) {
+    static const record_layout header{"(1x,i5,7(1x,e13.6))"};
+    static const record_layout settings{"(1x,6(1x,e10.3))"};
+    static const record_layout molecule{"(1x,i4,6(1x,e13.6),1x,i5)"};
+    static const record_layout label_line{"(1x,a3,5x,i5)"};
+    static const record_layout reals{"(1x,6(e12.5,1x))"};
+    static const record_layout trailer{"(1x,i3,1x,a,2(1x,e13.6))"};
+    const auto& mi = cfg.mi;
+    const auto& mr = cfg.mr;
+    const auto& ci = cfg.ci;
+    const auto& cr = cfg.cr;
+
+    wr.put(header, ci.nmol, cr.box, mr.temperature);
+    wr.put(settings, mr.header_value, mr.atom_step, mr.group_step, mr.default_rotation_step,
+           mr.default_translation_step, mr.vibtemp);
+    int group = 0;
+    for (int m = 1; m <= ci.nmol; ++m) {
+        const int first = ci.mol_first[m];
+        const int natm = ci.mol_natoms[m];
+        std::string wide = "(1x,";
+        if (digits(natm) > 4) {
+            wide += int_field(natm, 4);
+            wide += ",6(1x,e13.6),1x,i5)";
+        }
+        const record_layout& ml = digits(natm) <= 4 ? molecule : wr.layout(wide);
+        wr.put(ml, natm, cr.cx[m], cr.cy[m], cr.cz[m], cr.mol_reject[m], cr.mol_value1[m],
+               cr.mol_value2[m], m);
+        for (int i = first; i <= ci.mol_last[m]; ++i) {
+            wr.put(label_line, pad(cfg.mc.atom_label[i], label_width), relative(i, first));
+            wr.put(reals, mr.x[i], mr.y[i], mr.z[i]);
+            write_partners(wr, cfg, i, first);
+        }
+        wr.integers({ci.mol_ngroups[m]});
+        for (int g = group + 1; g <= group + ci.mol_ngroups[m]; ++g) {
+            wr.put(label_line, pad(cfg.mc.group_label[g], label_width));
+            wr.integers({relative(mi.group_axis1[g], first), relative(mi.group_axis2[g], first)});
+            std::vector<int> members{mi.group_size[g]};
+            for (int k = 1; k <= mi.group_size[g]; ++k) members.push_back(relative(mi.group_member(g, k), first));
+            wr.integers(members);
+        }
+        group += ci.mol_ngroups[m];
+    }
+
+    // One type block per distinct atom label, as the reader reads them: the
+    // first type with that label gives the values, in type order.  Types that
+    // no atom carries are left out (the reader would take their blocks for
+    // the core-repulsion record).
+    std::vector<std::string> labels;
+    std::vector<int> carrier;  // first atom with each label
+    for (int i = 1; i <= mi.natoms; ++i) {
+        const std::string label = pad(cfg.mc.atom_label[i], label_width);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end()) {
+            labels.push_back(label);
+            carrier.push_back(i);
+        }
+    }
+    std::vector<bool> written(labels.size(), false);
+    for (int t = 1; t <= mi.ntypes; ++t) {
+        const std::string label = pad(cfg.mc.typelabel[t], label_width);
+        const auto at = std::find(labels.begin(), labels.end(), label);
+        if (at == labels.end()) continue;
+        const auto k = static_cast<std::size_t>(at - labels.begin());
+        if (written[k]) continue;
+        written[k] = true;
+        write_type_block(wr, cfg, label, t);
+    }
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        if (!written[k]) write_type_block(wr, cfg, labels[k], mi.atom_type[carrier[k]]);
+    }
+
+    wr.put(reals, mr.ecore, mr.dcore);
+    wr.stream() << saveran1(cfg.ran) << '\n';
+
+    // Trailer lines in the order in which the reader creates the molecule
+    // types again: by the label of each molecule's first atom.
+    std::vector<std::string> seen;
+    for (int m = 1; m <= ci.nmol; ++m) {
+        const std::string label = pad(cfg.mc.atom_label[ci.mol_first[m]], label_width);
+        if (std::find(seen.begin(), seen.end(), label) != seen.end()) continue;
+        seen.push_back(label);
+        int t = 1;
+        while (t <= ci.nmoltypes && pad(cfg.cc.moltype_label[t], label_width) != label) ++t;
+        if (t > ci.nmoltypes) t = ci.mol_type[m];
+        wr.put(trailer, static_cast<int>(seen.size()), name_word(cfg, t), cr.moltype_rotstep[t],
+               cr.moltype_transstep[t]);
+    }
+}
+
+}  // namespace
+
+void bondnumbers(configuration& cfg) {
+    auto& mi = cfg.mi;
+    int group = 0;
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        const int first = cfg.ci.mol_first[m];
+        const int last = cfg.ci.mol_last[m];
+        const int ng = cfg.ci.mol_ngroups[m];
+        bool any = false;
+        int f = 0;
+        for (int i = first; i <= last; ++i) {
+            for (int k = 1; k <= mi.npartners[i]; ++k) {
+                const int j = mi.partner(i, k);
+                if (!any || j < f) f = j;
+                any = true;
+            }
+        }
+        if (any && f != first) {
+            // 64-bit sums: numbers from a damaged file must not overflow here
+            // (the checks after the renumbering reject them).
+            const long long shift = static_cast<long long>(first) - f;
+            auto move = [shift](int& v) { v = static_cast<int>(v + shift); };
+            for (int i = first; i <= last; ++i) {
+                for (int k = 1; k <= mi.npartners[i]; ++k) move(mi.partner(i, k));
+            }
+            for (int g = group + 1; g <= group + ng; ++g) {
+                move(mi.group_axis1[g]);
+                move(mi.group_axis2[g]);
+                for (int k = 1; k <= mi.group_size[g]; ++k) move(mi.group_member(g, k));
+            }
+        }
+        group += ng;
+    }
+}
+
+int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
+           config_summary& summary) {
+    ato_source src(fullname);
+    if (!src.is_open()) {
+        static const record_layout L{"(/'Problems with file ',a/)"};
+        out << L(std::string(trim_right(fullname)));
+        summary.status = ato_open_failed;
+        return ato_open_failed;
+    }
+    // The file is read into a scratch configuration that replaces `cfg` only
+    // once everything has been read, so a damaged file leaves `cfg` as it was.
+    configuration w = copy_without_items(cfg);
+    try {
+        read_records(w, out, src);
+    } catch (const ato_error& e) {
+        static const record_layout at_line{"(/'minitc> Problems with file ',a/'minitc> line ',i0,': ',a/)"};
+        static const record_layout whole{"(/'minitc> Problems with file ',a/'minitc> ',a/)"};
+        const std::string name(trim_right(fullname));
+        out << (e.line > 0 ? at_line(name, e.line, e.reason) : whole(name, e.reason));
+        summary.status = e.status;
+        return e.status;
+    }
+    config_summary s;
+    derive(w, out, s);
+    cfg = std::move(w);
+    summary = s;
+    return 0;
+}
+
+bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname) {
+    static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
+    static const record_layout refused{"(1x,'moloutc> Not written: ',a)"};
+    static const record_layout warning{"(/'moloutc> WARNING! ROT groups defined BUT step size is ZERO!')"};
+    const std::string name(trim_right(fullname));
+
+    // A file that the reader cannot take back is never written.
+    std::string fault = structure_fault(cfg);
+    if (fault.empty()) fault = type_fault(cfg);
+    if (fault.empty()) fault = nonfinite_fault(cfg);
+    if (!fault.empty()) {
+        out << problems(name) << refused(fault);
+        return false;
+    }
+
+    safe_file_writer file(fullname);
+    if (!file.is_open()) {
+        out << problems(name);
+        return false;
+    }
+    if (cfg.mi.ngroups > 0 && !(cfg.mr.group_step > 0)) out << warning();
+    ato_writer wr(file.stream());
+    write_records(wr, cfg);
+    if (!file.commit()) {
+        out << problems(name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace suite

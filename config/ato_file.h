@@ -1,0 +1,50 @@
+// The configuration file (.ato): reader, writer and the renumbering of the
+// partner and group atom numbers it holds.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "config/configuration.h"
+
+namespace suite {
+
+// What the reader returns besides the blocks.  Callers keep the reals in
+// `configuration::dist` and the pair count in `configuration::idist`.
+struct config_summary {
+    float rmax = 0;           // half the cell's bounding diagonal
+    float box = 0;            // smallest perpendicular cell width
+    float polarisation = 0;   // polarisation energy
+    float density = 0;        // sites per cubic angstrom
+    float dipole_mean = 0;    // mean molecular dipole, debye
+    float dipole_spread = 0;  // its spread, debye
+    int npairs = 0;           // type pairs
+    int status = 0;           // 0 success; see minitc
+};
+
+// Status values of minitc besides 0.
+inline constexpr int ato_open_failed = 1;  // the file could not be opened
+inline constexpr int ato_ended_early = 2;  // the file ends before its records are complete
+inline constexpr int ato_bad_item = 3;     // a record holds something that is not a number
+inline constexpr int ato_bad_value = 4;    // a count or atom number out of range, or a capacity exceeded
+
+// Reads the configuration file `fullname` into `cfg` and prints the reader's
+// lines on `out`.  Before the call set `cfg.mr.sizefactor` and, for a fresh
+// load, `cfg.mi.ntypes = 0` and `cfg.ci.nmoltypes = 0`: atom types and
+// molecule types of the file are added to those already there.  Returns the
+// status (also in `summary.status`); on a non-zero status `cfg` is left
+// exactly as it was and the summary's values are not changed.
+int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
+           config_summary& summary);
+
+// Writes the configuration (in angstrom: unnormalise first) to `fullname`,
+// replacing the file only once the whole file is written.  Returns false when
+// the file could not be written; the old file and `cfg` are then unchanged.
+bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname);
+
+// Turns the partner numbers, axis atoms and group members of each molecule
+// into atom numbers of the whole configuration: each molecule's numbers are
+// shifted so that the smallest partner number becomes its first atom.
+void bondnumbers(configuration& cfg);
+
+}  // namespace suite

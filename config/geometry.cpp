@@ -1,0 +1,120 @@
+#include "config/geometry.h"
+
+#include <cmath>
+
+namespace suite {
+
+namespace {
+constexpr float degree = 0.017453292f;  // radians per degree
+}
+
+void fractcoord(float& v, float s) { v = v / s; }
+void wholecoord(float& v, float s) { v = v * s; }
+
+void normalise_coordinates(configuration& cfg) {
+    const float box = cfg.cr.box;
+    const float len = cfg.mr.intra_length;
+    fractcoord(cfg.mr.atom_step, len);
+    fractcoord(cfg.mr.default_translation_step, box);
+    if (cfg.mr.default_translation_step > 0.25f) cfg.mr.default_translation_step = 0.25f;
+    for (int p = 1; p <= cfg.mi.npairs; ++p) wholecoord(cfg.mr.bond_force[p], len);
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        fractcoord(cfg.cr.cx[m], box);
+        fractcoord(cfg.cr.cy[m], box);
+        fractcoord(cfg.cr.cz[m], box);
+        fractcoord(cfg.cr.mol_radius[m], len);
+        for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
+            fractcoord(cfg.mr.x[i], len);
+            fractcoord(cfg.mr.y[i], len);
+            fractcoord(cfg.mr.z[i], len);
+            float* d = cfg.mr.partner_distance.row(i);
+            for (int k = 0; k < cfg.mi.npartners[i]; ++k) fractcoord(d[k], len);
+        }
+    }
+}
+
+void unnormalise_coordinates(configuration& cfg) {
+    const float box = cfg.cr.box;
+    const float len = cfg.mr.intra_length;
+    wholecoord(cfg.mr.atom_step, len);
+    if (cfg.mr.default_translation_step > 0.25f) cfg.mr.default_translation_step = 0.25f;
+    wholecoord(cfg.mr.default_translation_step, box);
+    for (int p = 1; p <= cfg.mi.npairs; ++p) fractcoord(cfg.mr.bond_force[p], len);
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        wholecoord(cfg.cr.cx[m], box);
+        wholecoord(cfg.cr.cy[m], box);
+        wholecoord(cfg.cr.cz[m], box);
+        wholecoord(cfg.cr.mol_radius[m], len);
+        for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
+            wholecoord(cfg.mr.x[i], len);
+            wholecoord(cfg.mr.y[i], len);
+            wholecoord(cfg.mr.z[i], len);
+            float* d = cfg.mr.partner_distance.row(i);
+            for (int k = 0; k < cfg.mi.npartners[i]; ++k) wholecoord(d[k], len);
+        }
+    }
+}
+
+void vecpro(const vec3& a, const vec3& b, vec3& out) {
+    const vec3 r{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    out = r;
+}
+
+float scapro(const vec3& a, const vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+float perpd(const vec3& a, const vec3& b, const vec3& c) {
+    vec3 n;
+    vecpro(a, b, n);
+    return scapro(c, n) / std::sqrt(scapro(n, n));
+}
+
+void minimagec(float& x, float& y, float& z) {
+    // std::round takes halves away from zero, as the nearest-integer rule wants.
+    x -= std::round(x);
+    y -= std::round(y);
+    z -= std::round(z);
+}
+
+namespace {
+
+// Mass-weighted mean offset of the non-charge-only atoms of molecule m.
+vec3 mass_centre_offset(const configuration& cfg, int m) {
+    float sx = 0, sy = 0, sz = 0;
+    for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
+        if (cfg.mi.chargeonly[i] != 0) continue;
+        const float w = cfg.mr.type_mass[cfg.mi.atom_type[i]];
+        sx += w * cfg.mr.x[i];
+        sy += w * cfg.mr.y[i];
+        sz += w * cfg.mr.z[i];
+    }
+    const float mass = cfg.cr.mol_mass[m];
+    return {sx / mass, sy / mass, sz / mass};
+}
+
+void shift_atoms(configuration& cfg, int m, const vec3& o) {
+    for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
+        cfg.mr.x[i] -= o[0];
+        cfg.mr.y[i] -= o[1];
+        cfg.mr.z[i] -= o[2];
+    }
+}
+
+}  // namespace
+
+void centreofmassi(configuration& cfg, int m) { shift_atoms(cfg, m, mass_centre_offset(cfg, m)); }
+
+void centreofmass(configuration& cfg, int m) {
+    const vec3 o = mass_centre_offset(cfg, m);
+    shift_atoms(cfg, m, o);
+    cfg.cr.cx[m] += o[0];
+    cfg.cr.cy[m] += o[1];
+    cfg.cr.cz[m] += o[2];
+}
+
+float cosd(float degrees) { return std::cos(degrees * degree); }
+float sind(float degrees) { return std::sin(degrees * degree); }
+float acosd(float v) { return std::acos(v) / degree; }
+float asind(float v) { return std::asin(v) / degree; }
+float atan2d(float y, float x) { return std::atan2(y, x) / degree; }
+
+}  // namespace suite
