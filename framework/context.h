@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.h"
+#include "framework/class_hooks.h"
 #include "framework/console.h"
 #include "framework/hostcmds.h"
 #include "framework/symbols.h"
@@ -43,6 +45,12 @@ struct run_context {
     commands_c cmdc;
     commands_i cmdi;
     parameter_table symbols;
+    // The configuration loaded through the parameter fnameato, with the
+    // summary the reader returned (cfg.dist, cfg.idist).
+    configuration cfg;
+    // Work of the classes that need more than the framework (cfgedit, korv).
+    class_hooks hooks;
+    iresetnumbers resetnumbers;
 
     std::ostream& out() { return con.out(); }
     const std::string& separator() const { return hostc[host::termination]; }

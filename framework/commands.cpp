@@ -1,0 +1,362 @@
+#include "framework/commands.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+
+#include "framework/free_format.h"
+#include "framework/input_files.h"
+#include "framework/layout.h"
+#include "framework/startup.h"
+
+namespace suite {
+
+std::optional<std::string> command_source::next_line() {
+    if (file_) return file_->next_line();
+    return con_->answer();
+}
+
+int clamp_row(const parameter_table& t, int row) { return std::max(1, std::min(row, t.i.nrows)); }
+
+std::string_view trim_blanks(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+std::string_view upto_double_blank(std::string_view s, bool including) {
+    const auto p = s.find("  ");
+    if (p == std::string_view::npos) return s;
+    return s.substr(0, including ? p + 2 : p);
+}
+
+bool is_class(const run_context& ctx, std::string_view word) {
+    return trim_right(ctx.symbols.c.classword) == word;
+}
+
+std::size_t filename_start(const run_context& ctx, std::string_view name) {
+    const std::string& sep = ctx.separator();
+    if (sep.empty()) return 0;
+    const auto p = name.rfind(sep);
+    return p == std::string_view::npos ? 0 : p + sep.size();
+}
+
+namespace {
+
+bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string_view param_name(const parameter_table& t, int k) {
+    return trim_right(t.c.name[static_cast<std::size_t>(k - 1)]);
+}
+
+void show_row_header(run_context& ctx, command_source& in, int row) {
+    if (!in.is_terminal()) return;
+    auto& c = ctx.symbols.c;
+    c.rowtext = std::to_string(row);
+    static const record_layout header{"(//a,' ',a,' - ',a/)"};
+    ctx.out() << header(ctx.symbols.rowword_text(), c.rowtext,
+                        upto_double_blank(pad(c.rowhelp, 80), false));
+}
+
+// The words of a value (largest blank run 5, as parameter values are split).
+word_table value_words(std::string_view value) {
+    word_table w;
+    parse(value, w, 5, text_width);
+    return w;
+}
+
+std::string rejoined(std::string_view value) {
+    const word_table w = value_words(value);
+    return concatenate(w, value, 1, w.nwords);
+}
+
+// The value slot of the header parameter called `name`, or nothing when the
+// class has no such parameter.
+std::string* header_value(parameter_table& t, std::string_view name) {
+    const int p = t.search_for_symbol(name);
+    if (p < 1) return nullptr;
+    return &t.value(p, 1);
+}
+
+// The atom lists of the centre and the second molecule of lobemap and
+// ylmfit, the changed one with its words rejoined by single blanks.
+struct atom_lists {
+    std::string* centre = nullptr;
+    std::string* second = nullptr;
+    bool equal() const { return same_text(*centre, *second); }
+};
+
+std::optional<atom_lists> rejoin_atom_lists(parameter_table& t, std::string_view name) {
+    atom_lists lists{header_value(t, "atom-c"), header_value(t, "atom-s")};
+    if (!lists.centre || !lists.second) return std::nullopt;
+    if (name == "atom-c") *lists.centre = rejoined(*lists.centre);
+    if (name == "atom-s") *lists.second = rejoined(*lists.second);
+    return lists;
+}
+
+// The second molecule's definitions become the centre's.
+void copy_values(parameter_table& t, std::initializer_list<std::pair<const char*, const char*>> to_from) {
+    for (const auto& [to, from] : to_from) {
+        std::string* dst = header_value(t, to);
+        const std::string* src = header_value(t, from);
+        if (dst && src) *dst = *src;
+    }
+}
+
+void ylmfit_rules(run_context& ctx, std::string_view name) {
+    auto& t = ctx.symbols;
+    const auto lists = rejoin_atom_lists(t, name);
+    if (!lists) return;
+    if ((name == "atom-s" || name == "axiss1" || name == "axiss2") && lists->equal())
+        copy_values(t, {{"axiss1", "axisc1"}, {"axiss2", "axisc2"}});
+}
+
+void lobemap_rules(run_context& ctx, std::string_view name) {
+    auto& t = ctx.symbols;
+    const auto lists = rejoin_atom_lists(t, name);
+    if (!lists) return;
+    const std::string_view prompt = t.prompt_text();
+    if (name == "pairdist-c") {
+        const std::string* pairs = header_value(t, "pairdist-c");
+        const int n = value_words(*lists->centre).nwords;
+        const int expected = n * (n - 1) / 2;
+        if (pairs && value_words(*pairs).nwords < expected) {
+            static const record_layout warning{
+                "(/a,1x,'WARNING! Number of bonds specified is smaller ','than expected. Should be: ',i3)"};
+            ctx.out() << warning(prompt, expected);
+        }
+    }
+    if ((name == "atom-s" || name == "pairdist-s" || name == "fracdist-s" || name == "axiss1" ||
+         name == "axiss2") &&
+        value_words(*lists->second).nwords == 1) {
+        for (const char* axis : {"axiss1", "axiss2"}) {
+            std::string* v = header_value(t, axis);
+            if (!v) continue;
+            const word_table w = value_words(*v);
+            if (w.nwords <= 1) continue;
+            static const record_layout warning{"(/a,1x,'WARNING! No need for axis atoms in this case')"};
+            ctx.out() << warning(prompt);
+            *v = std::string(w.word(*v, 1));
+        }
+    }
+    if (lists->equal())
+        copy_values(t, {{"pairdist-s", "pairdist-c"}, {"fracdist-s", "fracdist-c"}, {"axiss1", "axisc1"},
+                        {"axiss2", "axisc2"}});
+}
+
+// Every word of an atom list must name an atom type of the loaded
+// configuration by its label or a label prefix ending in '*'.
+bool check_atom_labels(run_context& ctx, std::string& value) {
+    const word_table w = value_words(value);
+    for (int i = 1; i <= w.nwords; ++i) {
+        const std::string_view word = w.word(value, i);
+        const std::string_view prefix = word.substr(0, word.find('*'));
+        if (atom_type_known(ctx, prefix)) continue;
+        static const record_layout warning{"(/a,1x,'WARNING! Atom type ',a,' not found in .ato file ',a)"};
+        ctx.out() << warning(ctx.symbols.prompt_text(), word, trim_right(ctx.symbols.c.atoname));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {
+    auto& t = ctx.symbols;
+    if (t.i.ntotal < 1) return 0;
+    k = std::clamp(k, 1, t.i.ntotal);
+    row = clamp_row(t, row);
+    const std::string_view prompt = t.prompt_text();
+    const auto idx = static_cast<std::size_t>(k - 1);
+
+    if (!fileflag && t.i.lock[idx] > 0 && !same_text(t.value(k, row), t.c.oldvalue)) {
+        static const record_layout refused{"(/a,1x,'Cannot change this value!')"};
+        ctx.out() << refused(prompt);
+        t.value(k, row) = t.c.oldvalue;
+        return 0;
+    }
+
+    if (t.c.type[idx] != 'c') {
+        const bool integers = t.c.type[idx] == 'i';
+        const std::string value = t.value(k, row);
+        word_table w;
+        parse(value, w, 11, text_width);
+        for (int i = 1; i <= w.nwords; ++i) {
+            const std::string_view word = w.word(value, i);
+            int iv = 0;
+            float rv = 0;
+            const bool ok = integers ? read_free(word, iv) : read_free(word, rv);
+            if (ok) continue;
+            static const record_layout not_integer{"(/a,1x,'Value ',a,' is not an integer - try again!')"};
+            static const record_layout not_real{"(/a,1x,'Value ',a,' is not a real number - try again!')"};
+            ctx.out() << (integers ? not_integer : not_real)(prompt, word);
+            t.value(k, row) = t.c.oldvalue;
+            return 0;
+        }
+    }
+
+    if (k == t.i.nhead && !t.change_row_count(ctx.con)) return 1;
+
+    const std::string name(param_name(t, k));
+    if (name == "fnameato") {
+        read_ato(ctx, in, k, row);
+    } else if (name == "fnamepcof") {
+        if (ctx.hooks.read_pcof) ctx.hooks.read_pcof(ctx, in, k, row);
+    }
+    if (name.compare(0, 4, "atom") == 0 && !check_atom_labels(ctx, t.value(k, row))) {
+        t.value(k, row) = t.c.oldvalue;
+        return 0;
+    }
+
+    if (is_class(ctx, "ylmfit")) ylmfit_rules(ctx, name);
+    if (is_class(ctx, "lobemap")) lobemap_rules(ctx, name);
+    if (is_class(ctx, "korv") && ctx.hooks.check_symbol_korv)
+        ctx.hooks.check_symbol_korv(ctx, in, k, row, fileflag);
+    if (is_class(ctx, "cfgedit") && ctx.hooks.change_symbol_cfgedit)
+        ctx.hooks.change_symbol_cfgedit(ctx, k, row);
+    return 0;
+}
+
+void print_help(run_context& ctx) {
+    const auto& t = ctx.symbols;
+    auto& out = ctx.out();
+    static const record_layout title{"(/'List of parameters:-'//)"};
+    static const record_layout entry{"(a10,' - ',a65)"};
+    static const record_layout others{"(/'Other commands:-'/)"};
+    static const record_layout row_entry{"(a20,'-',1x,a45)"};
+    out << title();
+    for (int k = 1; k <= t.i.ntotal; ++k) {
+        const auto idx = static_cast<std::size_t>(k - 1);
+        out << entry(pad(t.c.name[idx], 10), pad(t.c.description[idx], 65));
+    }
+    out << others();
+    if (!t.rowword_text().empty())
+        out << row_entry(pad(std::string(t.rowword_text()) + " <number>", 20), pad(t.c.rowhelp, 45));
+    out << "ls or dir <filename> - Lists files in the current directory\n"
+           "cd <directory name>  - Changes the current directory\n"
+           "pwd                  - Show the current directory\n"
+           "save                 - Saves the current values to file\n"
+           "default              - Sets numerical values to their defaults\n"
+           "help or ?            - Show this list\n"
+           "<value>              - New value for the listed parameter\n"
+           "<parameter> <value>  - Specified parameter and its new value\n"
+           "n                    - Revert to the previous value\n"
+           "<CR> or d            - Accept current parameter and go forwards\n"
+           "u                    - Accept current parameter and go backwards\n"
+           "q                    - Return to KORV shell without saving\n"
+           "bye or e             - Return to KORV shell\n"
+           "\n";
+}
+
+void process_commands(run_context& ctx, command_source& in, editor_state& st, int& status,
+                      bool fileflag) {
+    auto& t = ctx.symbols;
+    auto& c = t.c;
+    status = 0;
+    st.row = clamp_row(t, st.row);
+    const int nwords = ctx.words().nwords;
+    const std::string w = nwords > 0 ? std::string(ctx.word(1).substr(0, 20)) : std::string("d");
+    // A parameter that may be shown and changed: defined, with a value slot.
+    const auto shown = [&](int k) { return k >= 1 && k <= t.i.ntotal; };
+    const bool plot_check = is_class(ctx, "plot") && !fileflag;
+    std::string next = "next";
+
+    if (w == "d") {
+        c.oldvalue.clear();
+        ++st.k;
+        if (st.k > t.i.tabend && st.row < t.i.nrows) {
+            ++st.row;
+            st.k = t.i.nhead + 1;
+        } else if (st.k > t.i.ntotal) {
+            st.k = 0;
+            st.row = 1;
+        }
+        if (st.k == t.i.nhead + 1) show_row_header(ctx, in, st.row);
+    } else if (w == "u") {
+        c.oldvalue.clear();
+        --st.k;
+        if (st.k < 0) {
+            st.k = t.i.ntotal;
+            st.row = t.i.nrows;
+        } else if (st.k >= 1 && st.k <= t.i.nhead && st.row > 1) {
+            st.k = t.i.tabend;
+            --st.row;
+        }
+        if (st.k == t.i.tabend) show_row_header(ctx, in, clamp_row(t, st.row));
+    } else if (w == "bye") {
+        next = "e";
+    } else if (w == "default") {
+        for (int k = 1; k <= std::min(t.i.nhead, t.i.ntotal); ++k)
+            t.value(k) = c.deflt[static_cast<std::size_t>(k - 1)];
+        for (int r = 1; r <= t.i.nrows; ++r) {
+            for (int k = t.i.nhead + 1; k <= std::min(t.i.tabend, t.i.ntotal); ++k)
+                t.value(k, r) = c.deflt[static_cast<std::size_t>(k - 1)];
+        }
+        st.row = 1;
+    } else if (w == "ls" || w == "dir") {
+        list_directory(ctx);
+    } else if (w == "cd" || w == "pwd") {
+        set_directory_name(ctx);
+    } else if (!t.rowword_text().empty() && w == t.rowword_text()) {
+        int r = 1;
+        if (nwords < 2 || !read_free(ctx.word(2), r)) r = 1;
+        st.row = clamp_row(t, r);
+        st.k = t.i.nhead + 1;
+        show_row_header(ctx, in, st.row);
+        if (plot_check && shown(st.k)) {
+            c.oldvalue = t.value(st.k, st.row);
+            next = "store";
+        }
+    } else if (w == "help" || w == "?") {
+        print_help(ctx);
+    } else if (w == "save") {
+        if (save_files(ctx, in)) t.i.saved = 1;
+    } else if (w == "q") {
+        t.i.saved = 1;
+        next = "e";
+    } else if (w == "e" || w == "next") {
+        next = w;
+    } else if (w == "n") {
+        next = "n";
+    } else if (const int p = t.search_for_symbol(w, st.k); p > 0) {
+        if (p > t.i.tabend) st.row = clamp_row(t, t.i.nrows);
+        st.k = p;
+        if (nwords >= 2) {
+            c.oldvalue = t.value(p, st.row);
+            t.value(p, st.row) = ctx.joined(2, nwords);
+            next = "store";
+        } else if (plot_check) {
+            c.oldvalue = t.value(p, st.row);
+            next = "store";
+        }
+    } else if (in.is_terminal() && shown(st.k)) {
+        c.oldvalue = t.value(st.k, st.row);
+        t.value(st.k, st.row) = ctx.joined(1, nwords);
+        next = "store";
+    } else {
+        static const record_layout unknown{"(/'process_commands> Command not recognised: ',a20,': ',a40)"};
+        ctx.out() << unknown(pad(w, 20), pad(ctx.line(), 40));
+        status = 1;
+    }
+
+    if (next == "store") {
+        t.i.saved = 0;
+        next = check_symbol(ctx, in, st.k, st.row, fileflag) != 0 ? "n" : "next";
+    }
+    if (next == "n") {
+        if (is_blank(c.oldvalue) || !shown(st.k)) {
+            ++st.k;
+        } else {
+            t.value(st.k, st.row) = c.oldvalue;
+            if (is_class(ctx, "cfgedit")) check_symbol(ctx, in, st.k, st.row, fileflag);
+        }
+        next = "next";
+    }
+    st.cmd = next;
+    // A smaller table may have dropped the current row.
+    st.row = clamp_row(t, st.row);
+}
+
+}  // namespace suite

@@ -1,0 +1,81 @@
+// The command language shared by the parameter editor and the input files:
+// one line of words either names a command, sets a parameter, or (typed at
+// the editor) gives the shown parameter a new value.  Changed values pass
+// through check_symbol, which applies the class's rules.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/context.h"
+#include "framework/files.h"
+
+namespace suite {
+
+// Where the interpreter's lines come from: the terminal or an input file
+// being read.  Questions that the interpreter itself must ask (a file name
+// to save under, an extension to search for) read their answer from here.
+class command_source {
+public:
+    explicit command_source(console& terminal) : con_(&terminal) {}
+    explicit command_source(text_file_reader& file) : file_(&file) {}
+
+    bool is_terminal() const { return file_ == nullptr; }
+    // The next line.  At the terminal the end of input stops the program in
+    // an orderly way; a file gives nothing at its end.
+    std::optional<std::string> next_line();
+
+private:
+    console* con_ = nullptr;
+    text_file_reader* file_ = nullptr;
+};
+
+// The editor state the interpreter works on: the command word ("next",
+// "store", "n" or "e" after each line), the current parameter (0: none
+// shown) and the current table row.
+struct editor_state {
+    std::string cmd = "next";
+    int k = 0;
+    int row = 1;
+};
+
+// Interprets the context's current line, which the caller has set and split.
+// `status` becomes 1 when the line was not recognised, else 0.  `fileflag`
+// is true for lines read from an input file (locks do not apply there).
+void process_commands(run_context& ctx, command_source& in, editor_state& st, int& status,
+                      bool fileflag);
+
+// Checks and applies the new value of parameter k in row `row`.  A refused
+// value is put back to the old value here; a nonzero result means the change
+// failed and the caller restores the old value.
+int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag);
+
+// Loads the configuration named by parameter k (fnameato).
+int read_ato(run_context& ctx, command_source& in, int k, int row);
+
+// Forgets the atom types of the loaded configuration (before an input file
+// is replayed, so that its atom lists are checked against its own .ato file).
+void forget_atom_types(run_context& ctx);
+
+// True when some atom type of the loaded configuration has a label that
+// begins with `prefix` (an empty prefix matches anything).
+bool atom_type_known(const run_context& ctx, std::string_view prefix);
+
+// The help list of the editor.
+void print_help(run_context& ctx);
+
+// The table row clamped to the rows that exist (at least 1), so that a value
+// slot is never looked up outside the table.
+int clamp_row(const parameter_table& t, int row);
+
+// Texts shared by the interpreter, the editor and the input-file writer.
+std::string_view trim_blanks(std::string_view s);                // without leading and trailing blanks
+std::string_view upto_double_blank(std::string_view s, bool including);
+bool is_class(const run_context& ctx, std::string_view word);    // the class word is exactly `word`
+// Where the file's own name begins in a name that may hold folders: just
+// after the last separator (0 without one).  Dots that mark a stem or an
+// extension are looked for from here, so a dot in a folder name is not one.
+std::size_t filename_start(const run_context& ctx, std::string_view name);
+
+}  // namespace suite

@@ -1,0 +1,100 @@
+// The configuration loader behind the parameter fnameato: loads the named
+// .ato file into the run's configuration and keeps its summary.
+#include <ostream>
+
+#include "config/ato_file.h"
+#include "framework/commands.h"
+#include "framework/file_picker.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+#include "framework/startup.h"
+
+namespace suite {
+
+void forget_atom_types(run_context& ctx) { ctx.cfg.mi.ntypes = 0; }
+
+bool atom_type_known(const run_context& ctx, std::string_view prefix) {
+    if (prefix.empty()) return true;
+    if (prefix.size() > 3) return false;
+    for (int t = 1; t <= ctx.cfg.mi.ntypes; ++t) {
+        if (pad(ctx.cfg.mc.typelabel[static_cast<std::size_t>(t)], 3).compare(0, prefix.size(), prefix) == 0)
+            return true;
+    }
+    return false;
+}
+
+int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
+    auto& t = ctx.symbols;
+    auto& c = t.c;
+    auto& cfg = ctx.cfg;
+    auto& out = ctx.out();
+
+    float sizefactor = 1.0f;
+    if (const int p = t.search_for_symbol("sizefactor"); p > 0) read_free(t.value(p, 1), sizefactor);
+    cfg.mr.sizefactor = sizefactor;
+
+    const std::string value(trim_blanks(t.value(k, row)));
+    std::string name;
+    if (value == "search" || value == "<undefined>") {
+        if (search_for_files(ctx, ".ato") != 'y' || ctx.words().nwords == 0) {
+            static const record_layout none{"(/a,1x,'No .ato file specified! - routine will exit'/)"};
+            out << none(t.prompt_text());
+            t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
+            return 0;
+        }
+        name = ctx.joined(1, ctx.words().nwords);
+    } else {
+        word_table w;
+        parse(value, w, 5, text_width);
+        name = concatenate(w, value, 1, w.nwords);
+    }
+    // Whatever extension the name has becomes .ato.
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot >= filename_start(ctx, name)) name.resize(dot);
+    name += ".ato";
+    c.atoname = fit(name, text_width);
+    c.fullatoname = get_full_filename(ctx, c.atoname);
+    static const record_layout attempt{"(/'Attempting to read file: ',a/)"};
+    out << attempt(c.fullatoname);
+
+    // A fresh load: the reader adds to both type counts.
+    const int ntypes = cfg.mi.ntypes;
+    const int nmoltypes = cfg.ci.nmoltypes;
+    cfg.mi.ntypes = 0;
+    cfg.ci.nmoltypes = 0;
+    // The summary is kept with the configuration; a failed read leaves the
+    // previous one.
+    config_summary summary;
+    summary.rmax = cfg.dist.rmax;
+    summary.box = cfg.dist.box;
+    summary.polarisation = cfg.dist.polarisation;
+    summary.density = cfg.dist.density;
+    summary.dipole_mean = cfg.dist.dipole_mean;
+    summary.dipole_spread = cfg.dist.dipole_spread;
+    summary.npairs = cfg.idist.npairs;
+    const int status = minitc(cfg, out, c.fullatoname, summary);
+    cfg.dist.rmax = summary.rmax;
+    cfg.dist.box = summary.box;
+    cfg.dist.polarisation = summary.polarisation;
+    cfg.dist.density = summary.density;
+    cfg.dist.dipole_mean = summary.dipole_mean;
+    cfg.dist.dipole_spread = summary.dipole_spread;
+    cfg.idist.npairs = summary.npairs;
+    if (status != 0) {
+        out << "No atoms were read from this file\n";
+        cfg.mi.ntypes = ntypes;
+        cfg.ci.nmoltypes = nmoltypes;
+    } else {
+        static const record_layout count{"(/'There are ',i2,' types of atom in this file'/)"};
+        static const record_layout label{"(' Atom type ',i2,' has label ',a3)"};
+        out << count(cfg.mi.ntypes);
+        for (int type = 1; type <= cfg.mi.ntypes; ++type)
+            out << label(type, pad(cfg.mc.typelabel[static_cast<std::size_t>(type)], 3));
+    }
+
+    t.value(k, row) = c.atoname;
+    if (const int p = t.search_for_symbol("rho"); p > 0) t.value(p, 1) = free_line(cfg.dist.density);
+    return 0;
+}
+
+}  // namespace suite

@@ -1,0 +1,50 @@
+#include "framework/editor.h"
+
+#include "framework/commands.h"
+#include "framework/input_files.h"
+#include "framework/layout.h"
+
+namespace suite {
+
+int process_symbols(run_context& ctx) {
+    auto& t = ctx.symbols;
+    command_source in(ctx.con);
+    editor_state st;
+    int status = 0;
+    t.i.saved = 0;
+    const std::string_view prompt = t.prompt_text();
+
+    while (st.cmd != "e") {
+        if (st.k <= 0 || st.k > t.i.ntotal) {
+            static const record_layout bare{"(/a,' ',$)"};
+            ctx.con.print(bare(prompt));
+        } else {
+            const auto idx = static_cast<std::size_t>(st.k - 1);
+            const std::string_view full_name = t.c.name[idx];
+            const std::string_view name = full_name.substr(0, full_name.find(' '));
+            static const record_layout heading{"(/a,' ',a,' - ',a)"};
+            static const record_layout current{"(/a,': ',a,' ? ',$)"};
+            ctx.out() << heading(prompt, name, upto_double_blank(pad(t.c.description[idx], 80), true));
+            ctx.con.print(current(name, trim_blanks(t.value(st.k, clamp_row(t, st.row)))));
+        }
+        auto line = ctx.con.read_line();
+        if (!line) break;
+        ctx.set_line(std::move(*line), 11);
+        process_commands(ctx, in, st, status, false);
+    }
+    if (t.i.saved == 1) return status;
+
+    if (!is_class(ctx, "plot")) {
+        static const record_layout unsaved{
+            "(/a,' Current data have not been saved.'//'Type <CR> to save, or q to exit without saving: ',$)"};
+        ctx.con.print(unsaved(prompt));
+        const std::string reply = ctx.con.answer();
+        word_table w;
+        parse(reply, w, 5, line_capacity);
+        if (w.nwords > 0 && w.word(reply, 1) == "q") return status;
+    }
+    save_files(ctx, in);
+    return status;
+}
+
+}  // namespace suite

@@ -1,0 +1,243 @@
+#include "framework/input_files.h"
+
+#include <algorithm>
+
+#include "framework/commands.h"
+#include "framework/file_picker.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+#include "framework/startup.h"
+
+namespace suite {
+
+namespace {
+
+// The name without its last dot and what follows (the whole name without a dot).
+std::string upto_last_dot(std::string_view name) {
+    const int dot = indexlastdot(name);
+    return std::string(dot > 0 ? name.substr(0, static_cast<std::size_t>(dot - 1)) : name);
+}
+
+// The stem save_files keeps: the name up to the first dot of its file part
+// (the whole name when that dot is its first character or there is none,
+// cut at a double blank), or up to the class extension's first part
+// (".PARTIALS" of ".PARTIALS.dat") when the name contains it.
+std::string input_file_stem(const run_context& ctx, std::string_view name) {
+    const std::size_t base = filename_start(ctx, name);
+    const std::string_view file = name.substr(base);
+    std::size_t cut = file.find('.');
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(file.find("  "), file.size());
+    const std::string_view ext = ctx.symbols.extension_text();
+    const auto inner = ext.size() > 1 ? ext.find('.', 1) : std::string_view::npos;
+    if (inner != std::string_view::npos) {
+        const auto at = file.find(ext.substr(0, inner));
+        if (at != std::string_view::npos) cut = at;
+    }
+    return std::string(name.substr(0, base)) + std::string(file.substr(0, cut));
+}
+
+// One parameter line: the name in 11 columns, the value's words as they
+// stand, and the description behind a gap that readers take as a comment.
+std::string parameter_line(const parameter_table& t, int k, int row) {
+    static const record_layout line{"(a11,1x,a,15x,a)"};
+    const auto idx = static_cast<std::size_t>(k - 1);
+    return line(pad(t.c.name[idx], 11), trim_blanks(t.value(k, row)), pad(t.c.description[idx], 80));
+}
+
+}  // namespace
+
+int setup_input_file(run_context& ctx, text_file_reader& unit) {
+    auto& t = ctx.symbols;
+    auto& c = t.c;
+    const std::string ext(t.extension_text());
+    t.i.extlastdot = indexlastdot(ext);
+    c.suffix = t.i.extlastdot > 0 ? ext.substr(static_cast<std::size_t>(t.i.extlastdot - 1)) : "";
+    const std::string classword(trim_right(c.classword));
+    static const record_layout banner{
+        R"((/'setup_input_file> File class: "',a,'"; file extension: "',a,'"'))"};
+    ctx.out() << banner(classword, ext);
+
+    // The words after the class word on the start-up line name the file.
+    const std::string startup_line = ctx.line();
+    word_table w;
+    parse(startup_line, w, 5, line_capacity);
+    std::string name;
+    for (int i = 1; i <= w.nwords; ++i) {
+        if (w.word(startup_line, i) != classword) continue;
+        if (i < w.nwords) name = concatenate(w, startup_line, i + 1, w.nwords);
+        break;
+    }
+    if (name.empty()) {
+        search_for_files(ctx, ext);
+        if (ctx.words().nwords == 0) {
+            static const record_layout none{
+                "(/'setup input file> No input file specified - routine will exit'/)"};
+            ctx.out() << none();
+            return 1;
+        }
+        name = ctx.joined(1, ctx.words().nwords);
+    }
+
+    if (name.find('.', filename_start(ctx, name)) == std::string::npos) name += ext;
+    c.inputfile = fit(name, text_width);
+    c.fullinputfile = get_full_filename(ctx, c.inputfile);
+    static const record_layout full{"(/'setup_input_file> Full filename = ',a)"};
+    ctx.out() << full(c.fullinputfile);
+
+    if (!unit.open(c.fullinputfile)) {
+        const std::size_t base = filename_start(ctx, c.inputfile);
+        const auto dot = c.inputfile.find('.', base);
+        c.runname = dot == std::string::npos ? c.inputfile : c.inputfile.substr(0, dot);
+        static const record_layout problems{
+            "(/'setup_input_file> Problems with specified input file: ',a/'   - will use default values')"};
+        ctx.out() << problems(c.inputfile);
+        c.fullrunname = get_full_filename(ctx, c.runname);
+        return -1;
+    }
+
+    static const record_layout reading{R"((/'setup_input_file> Reading input file: "',a,'"'))"};
+    ctx.out() << reading(c.inputfile);
+    bool title_read = false;
+    c.runname.clear();
+    if (auto title = unit.next_line()) {
+        free_reader r(*title, [&unit] { return unit.next_line(); });
+        std::string item;
+        title_read = r.read(item);
+        c.runname = item.substr(0, item.find(' '));
+    }
+    if (classword.compare(0, 4, "plot") != 0) {
+        const std::string base = upto_last_dot(c.inputfile);
+        if (c.runname != base) {
+            static const record_layout differs{
+                "(/'setup_input_file> Run name in input file is different from ','filename specified')"};
+            ctx.out() << differs();
+            c.runname = base;
+        }
+    }
+    c.fullrunname = get_full_filename(ctx, c.runname);
+    return title_read ? 0 : -1;
+}
+
+int read_input_file(run_context& ctx, text_file_reader& unit, int status) {
+    if (status == 0) {
+        if (ctx.hooks.clear_pcof_pairs) ctx.hooks.clear_pcof_pairs(ctx);
+        forget_atom_types(ctx);
+        command_source in(unit);
+        editor_state st;
+        st.k = 1;
+        while (auto line = unit.next_line()) {
+            ctx.set_line(std::move(*line), 12);
+            if (ctx.words().nwords == 0) continue;
+            process_commands(ctx, in, st, status, true);
+            if (st.cmd == "e") break;
+        }
+    }
+    unit.close();
+    return status;
+}
+
+input_file_output::input_file_output(const std::string& target)
+    : file_(std::make_unique<safe_file_writer>(target)) {}
+
+bool input_file_output::close(run_context& ctx) {
+    if (closed_) return ok_;
+    closed_ = true;
+    // A file that could not be opened was reported when it was opened.
+    if (!file_->is_open()) return ok_ = false;
+    ok_ = file_->commit();
+    if (!ok_) {
+        static const record_layout failed{
+            R"((/'save_files> Could not write file "',a,'" - the file on disk has not been changed.'))"};
+        ctx.out() << failed(file_->target());
+    }
+    return ok_;
+}
+
+input_file_output save_files_others(run_context& ctx) {
+    auto& t = ctx.symbols;
+    auto& c = t.c;
+    input_file_output file(c.fullinputfile);
+    if (!file.file_->is_open()) {
+        ctx.out() << "\nsave_files> Could not open specified file for writing.\n";
+        return file;
+    }
+    c.runname = upto_last_dot(c.inputfile);
+    c.fullrunname = get_full_filename(ctx, c.runname);
+    std::ostream& s = file.stream();
+    static const record_layout title{"(a,15x,'Title of this file')"};
+    s << title(c.runname);
+
+    // The refinement class keeps the parameters after qmin (up to the count
+    // parameter) in its .pcof file instead.
+    const bool korv = is_class(ctx, "korv");
+    const int qmin = ctx.resetnumbers.qmin;
+    for (int k = 1; k <= std::min(t.i.nhead, t.i.ntotal); ++k) {
+        if (korv && qmin > 0 && k > qmin && k < t.i.nhead) continue;
+        s << parameter_line(t, k, 1);
+    }
+    if (t.has_table()) {
+        static const record_layout row_header{"(/a,1x,i3/)"};
+        for (int row = 1; row <= t.i.nrows; ++row) {
+            s << row_header(t.rowword_text(), row);
+            for (int k = t.i.nhead + 1; k <= std::min(t.i.tabend, t.i.ntotal); ++k)
+                s << parameter_line(t, k, row);
+        }
+    }
+    s << "q\n";
+
+    if (korv) {
+        const bool written = file.close(ctx);
+        if (written && ctx.hooks.save_files_korv && !ctx.hooks.save_files_korv(ctx)) file.ok_ = false;
+    }
+    return file;
+}
+
+bool save_files(run_context& ctx, command_source& in) {
+    auto& t = ctx.symbols;
+    auto& c = t.c;
+    const std::string_view prompt = t.prompt_text();
+    const std::string classword(trim_right(c.classword));
+    for (;;) {
+        if (trim_blanks(c.inputfile).empty()) {
+            static const record_layout ask{"(/a,1x,' Specify the name of the ',a,' input file: ',$)"};
+            ctx.con.print(ask(prompt, classword));
+            std::string name;
+            while (name.empty()) {
+                auto line = in.next_line();
+                if (!line) return false;
+                word_table w;
+                parse(*line, w, 5, line_capacity);
+                name = concatenate(w, *line, 1, w.nwords);
+            }
+            c.inputfile = name;
+        } else {
+            static const record_layout current{R"((/a,1x,'Current name of file is "',a,'"'))"};
+            ctx.out() << current(prompt, c.inputfile);
+        }
+        const std::string stem = input_file_stem(ctx, c.inputfile);
+        c.inputfile = fit(stem + std::string(t.extension_text()), text_width);
+        static const record_layout writing{R"((/a,1x,'Writing to input file "',a,'"'))"};
+        ctx.out() << writing(prompt, c.inputfile);
+        c.fullinputfile = get_full_filename(ctx, c.inputfile);
+
+        if (classword == "plot" || !file_exists(c.fullinputfile)) break;
+        static const record_layout exists{
+            R"((/a,1x,'File "',a,'" already exists.'//' Do you want to overwrite it (y or n)? ',$))"};
+        word_table w;
+        std::string reply;
+        do {
+            ctx.con.print(exists(prompt, c.inputfile));
+            reply = ctx.con.answer();
+            parse(reply, w, 5, line_capacity);
+        } while (w.nwords == 0);
+        if (w.word(reply, 1) == "y") break;
+        c.inputfile.clear();
+    }
+
+    if (classword == "cfgedit")
+        return ctx.hooks.save_files_cfgedit ? ctx.hooks.save_files_cfgedit(ctx) : false;
+    input_file_output file = save_files_others(ctx);
+    return file.close(ctx);
+}
+
+}  // namespace suite
