@@ -15,40 +15,14 @@ namespace {
 
 constexpr int moldef_maxblank = 200;
 
-// The words of one line of the file.
-struct moldef_line {
-    std::string text;
-    word_table w;
-    int lineno = 0;
-
-    std::string_view word(int k) const { return w.word(text, k); }
-};
-
-[[noreturn]] void read_error(const moldef_line& l, int k) {
-    stop_program("molbuild> Read error: word " + std::to_string(k) + " of line " +
-                 std::to_string(l.lineno) + " is not a number: " + std::string(trim_right(l.text)));
-}
-
-int int_word(const moldef_line& l, int k) {
-    int v = 0;
-    if (!free_detail::parse_integer(l.word(k), v)) read_error(l, k);
-    return v;
-}
-
-float real_word(const moldef_line& l, int k) {
-    float v = 0;
-    if (!free_detail::parse_real(l.word(k), v)) read_error(l, k);
-    return v;
-}
-
 // An atom number of the file: the offset is added.
-int atom_word(const moldef_line& l, int k, int offset) {
-    const long long v = static_cast<long long>(int_word(l, k)) + offset;
-    if (v < -2147483647LL || v > 2147483647LL) read_error(l, k);
+int atom_word(const numbered_line& l, int k, int offset) {
+    const long long v = static_cast<long long>(l.integer(k)) + offset;
+    if (v < -2147483647LL || v > 2147483647LL) l.read_error(k);
     return static_cast<int>(v);
 }
 
-std::string label_word(const moldef_line& l, int k) { return moldef_label(l.word(k)); }
+std::string label_word(const numbered_line& l, int k) { return moldef_label(l.word(k)); }
 
 template <class T>
 bool room(const std::vector<T>& table, int capacity) {
@@ -80,15 +54,15 @@ keyword keyword_of(std::string_view w, int& needed) {
     return keyword::none;
 }
 
-void read_atom_line(molecule_definition& d, const moldef_line& l) {
+void read_atom_line(molecule_definition& d, const numbered_line& l) {
     if (d.map_form()) {
         static const record_layout L{
             "(/'molbuild> atom lines belong in a .gmol file, not in a map drawing: line ',i5//"
             "' - check the .mol file')"};
         throw molbuild_failure(L(l.lineno));
     }
-    const float x = real_word(l, 4), y = real_word(l, 5), z = real_word(l, 6);
-    const int n = int_word(l, 7);
+    const float x = l.real(4), y = l.real(5), z = l.real(6);
+    const int n = l.integer(7);
     // A count that its line does not carry would leave partners undefined.
     if (n < 0 || n > moldef_partner_capacity || n > l.w.nwords - 7) {
         static const record_layout L{
@@ -103,7 +77,7 @@ void read_atom_line(molecule_definition& d, const moldef_line& l) {
     d.atoms[static_cast<std::size_t>(a - 1)].partners = std::move(partners);
 }
 
-void read_keyword_line(molecule_definition& d, keyword k, const moldef_line& l) {
+void read_keyword_line(molecule_definition& d, keyword k, const numbered_line& l) {
     const int off = d.offset;
     switch (k) {
         case keyword::atom:
@@ -111,15 +85,15 @@ void read_keyword_line(molecule_definition& d, keyword k, const moldef_line& l) 
             break;
         case keyword::bond:
             if (room(d.bonds, moldef_table_capacity))
-                d.bonds.push_back({label_word(l, 2), label_word(l, 3), real_word(l, 4)});
+                d.bonds.push_back({label_word(l, 2), label_word(l, 3), l.real(4)});
             break;
         case keyword::angle:
             if (room(d.angles, moldef_table_capacity))
-                d.angles.push_back({label_word(l, 2), label_word(l, 3), label_word(l, 4), real_word(l, 5)});
+                d.angles.push_back({label_word(l, 2), label_word(l, 3), label_word(l, 4), l.real(5)});
             break;
         case keyword::extra:
             if (room(d.extras, moldef_table_capacity))
-                d.extras.push_back({atom_word(l, 2, off), atom_word(l, 3, off), real_word(l, 4)});
+                d.extras.push_back({atom_word(l, 2, off), atom_word(l, 3, off), l.real(4)});
             break;
         case keyword::rot:
             if (room(d.rots, moldef_table_capacity)) d.rots.push_back({atom_word(l, 2, off), atom_word(l, 3, off)});
@@ -128,7 +102,7 @@ void read_keyword_line(molecule_definition& d, keyword k, const moldef_line& l) 
             if (room(d.dihedrals, moldef_table_capacity)) {
                 mol_dihedral e;
                 for (int j = 0; j < 4; ++j) e.atoms[j] = atom_word(l, j + 2, off);
-                e.angle = real_word(l, 6);
+                e.angle = l.real(6);
                 d.dihedrals.push_back(e);
             }
             break;
@@ -138,24 +112,24 @@ void read_keyword_line(molecule_definition& d, keyword k, const moldef_line& l) 
             break;
         case keyword::potential:
             if (room(d.potentials, moldef_type_capacity))
-                d.potentials.push_back({label_word(l, 2), real_word(l, 3), real_word(l, 4), real_word(l, 5),
-                                        real_word(l, 6), label_word(l, 7)});
+                d.potentials.push_back({label_word(l, 2), l.real(3), l.real(4), l.real(5),
+                                        l.real(6), label_word(l, 7)});
             break;
         case keyword::qradius:
-            if (room(d.qradii, moldef_type_capacity)) d.qradii.push_back({label_word(l, 2), real_word(l, 3)});
+            if (room(d.qradii, moldef_type_capacity)) d.qradii.push_back({label_word(l, 2), l.real(3)});
             break;
         case keyword::temperature:
-            d.temperature = real_word(l, 2);
+            d.temperature = l.real(2);
             break;
         case keyword::vibtemp:
-            d.vibtemp = real_word(l, 2);
+            d.vibtemp = l.real(2);
             break;
         case keyword::density:
-            d.density = real_word(l, 2);
+            d.density = l.real(2);
             break;
         case keyword::ecoredcore:
-            d.ecore = real_word(l, 2);
-            if (l.w.nwords >= 3) d.dcore = real_word(l, 3);
+            d.ecore = l.real(2);
+            if (l.w.nwords >= 3) d.dcore = l.real(3);
             break;
         case keyword::none:
             break;
@@ -188,12 +162,34 @@ void check_atom_numbers(const molecule_definition& d) {
     }
 }
 
-std::string fit_line(std::string s) {
-    if (s.size() > static_cast<std::size_t>(line_capacity)) s.resize(line_capacity);
-    return s;
+}  // namespace
+
+bool numbered_line::take(const line_supplier& next) {
+    auto line = next();
+    if (!line) return false;
+    ++lineno;
+    text = std::move(*line);
+    if (text.size() > static_cast<std::size_t>(line_capacity)) text.resize(line_capacity);
+    parse(text, w, moldef_maxblank, line_capacity);
+    return true;
 }
 
-}  // namespace
+void numbered_line::read_error(int k) const {
+    stop_program(std::string(reader) + "> Read error: word " + std::to_string(k) + " of line " +
+                 std::to_string(lineno) + " is not a number: " + std::string(trim_right(text)));
+}
+
+int numbered_line::integer(int k) const {
+    int v = 0;
+    if (!free_detail::parse_integer(word(k), v)) read_error(k);
+    return v;
+}
+
+float numbered_line::real(int k) const {
+    float v = 0;
+    if (!free_detail::parse_real(word(k), v)) read_error(k);
+    return v;
+}
 
 int add_atom(molecule_definition& d, std::string label, float x, float y, float z) {
     if (static_cast<int>(d.atoms.size()) >= moldef_atom_capacity) {
@@ -211,16 +207,8 @@ int add_atom(molecule_definition& d, std::string label, float x, float y, float 
 
 molecule_definition read_molecule_definition(const line_supplier& next, std::ostream& out) {
     molecule_definition d;
-    moldef_line l;
-    auto take = [&]() {
-        auto text = next();
-        if (!text) return false;
-        ++l.lineno;
-        l.text = fit_line(std::move(*text));
-        parse(l.text, l.w, moldef_maxblank, line_capacity);
-        return true;
-    };
-    if (!take() || l.w.nwords == 0) {
+    numbered_line l("molbuild");
+    if (!l.take(next) || l.w.nwords == 0) {
         stop_program("molbuild> Read error: the first line of the file holds no column width or file type");
     }
     const std::string_view first = l.word(1);
@@ -230,10 +218,10 @@ molecule_definition read_molecule_definition(const line_supplier& next, std::ost
             static const record_layout L{"(/'molbuild> First line must have two numbers ','for file type: ',a)"};
             throw molbuild_failure(L(d.form));
         }
-        d.offset = int_word(l, 2);
+        d.offset = l.integer(2);
     } else {
         d.form = ".mol";
-        d.map.width = int_word(l, 1);
+        d.map.width = l.integer(1);
     }
     static const record_layout file_type{"(/'molbuild> File type: ',a,' Atom label add: ',i2)"};
     out << file_type(d.form, d.offset);
@@ -254,7 +242,7 @@ molecule_definition read_molecule_definition(const line_supplier& next, std::ost
         }
     }
     map_reader map(d);
-    while (take()) {
+    while (l.take(next)) {
         if (l.w.nwords == 0) continue;
         int needed = 0;
         const keyword k = keyword_of(l.word(1), needed);

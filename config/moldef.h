@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/words.h"
+
 namespace suite {
 
 // A builder run that ends with a message: the message is printed, nothing is
@@ -98,6 +100,24 @@ struct molecule_definition {
     float dcore = 3.0f;
 
     bool map_form() const { return form == ".mol"; }
+};
+
+// One line of a definition file or a project file, split into words with
+// the files' blank-run limit of 200.  A word that should be a number and is
+// not stops the program with a read error naming the line.
+struct numbered_line {
+    explicit numbered_line(std::string_view reader_) : reader(reader_) {}
+    std::string_view reader;  // the routine named in read errors
+    std::string text;         // at most the line buffer's 3020 characters
+    word_table w;
+    int lineno = 0;
+
+    // Takes the next line; false at the end of the file.
+    bool take(const std::function<std::optional<std::string>()>& next);
+    std::string_view word(int k) const { return w.word(text, k); }
+    int integer(int k) const;
+    float real(int k) const;
+    [[noreturn]] void read_error(int k) const;
 };
 
 // Reads a definition file whose lines `next` gives in order.  Prints the
