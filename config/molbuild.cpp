@@ -301,7 +301,6 @@ void store_molecule(run_context& ctx, configuration& cfg, molecule_definition& d
     cfg.cr.mol_reject[1] = 0;
     cfg.cr.mol_value1[1] = cfg.cr.mol_value2[1] = 0;
     cfg.mr.temperature = d.temperature;
-    cfg.mr.rt = 0.008314f * d.temperature;
     cfg.mr.vibtemp = d.vibtemp;
     cfg.mr.ecore = d.ecore;
     cfg.mr.dcore = d.dcore;

@@ -242,5 +242,28 @@ TEST(MolbuildProgram, AtomListWithOffsetKeepsItsNumbering) {
     EXPECT_FLOAT_EQ(c.mr.x[2], 0.9572f);
 }
 
+TEST(MolbuildProgram, RunSettingsAskedAtTheConsole) {
+    // Temperature and density not above 0 are asked for until a usable value
+    // is typed; the values used go into the rewritten file.
+    folder f;
+    write_file(f / "ar.mol", ".gmol 0\natom 1 Ar 0 0 0 0\ntemperature 0\ndensity -1\n");
+    const auto r = f.molbuild({"ar"}, "warm\n87.3\n0\n0.02\n0.99 3.4 39.948 0.0 Ar\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string t = "\nmolbuild> Give the temperature (K) of the simulation: ";
+    const std::string d = "\nmolbuild> Give the atomic number density of the simulation [ats/A**3]: ";
+    EXPECT_EQ(count_of(r.output, t), 2u);
+    EXPECT_EQ(count_of(r.output, d), 2u);
+    EXPECT_LT(r.output.find(t), r.output.find(d));
+    const std::string mol = read_file(f / "ar.mol");
+    EXPECT_NE(mol.find("\ntemperature  0.873000E+02\nvibtemp  0.650000E+02\ndensity  0.200000E-01\n"), std::string::npos) << mol;
+    EXPECT_NE(mol.find("\npotential Ar   0.99000E+00  0.34000E+01  0.39948E+02  0.00000E+00 Ar \n"), std::string::npos);
+    const configuration c = load(f / "ar.ato");
+    EXPECT_NEAR(c.cr.box, std::cbrt(1 / 0.02), 1e-4);
+    EXPECT_NEAR(c.mr.temperature, 87.3, 1e-4);
+    const auto again = f.molbuild({"ar"}, "");
+    EXPECT_EQ(again.output.find("Give the"), std::string::npos);
+    EXPECT_EQ(read_file(f / "ar.mol"), mol);
+}
+
 }  // namespace
 }  // namespace suite
