@@ -658,6 +658,48 @@ TEST(AtoFile, UnnamedMoleculeTypesAreWrittenUnderTheirLabelAndKeepTheirSteps) {
     EXPECT_EQ(back.cc.moltype_name[2], "B");
 }
 
+TEST(AtoFile, LabelsWithBlanksNeverGiveTheirValuesToAnotherType) {
+    temp_folder dir;
+    // Atom 2's label line has two blanks in front: its label is " C1".
+    write_file(dir / "b.ato", R"(    1   10.0   300.0
+ 0.0 0.0 0.0 0.0 0.0 1.0
+    3  0.0 0.0 0.0  0.0 0.0 0.0  1
+ C1        1
+  0.0 0.0 0.0
+  0
+  C1       2
+  1.0 0.0 0.0
+  0
+           3
+  2.0 0.0 0.0
+  0
+  0
+ C1  C    0
+ 0.1 3.0 12.0 0.0 0.0
+ C1  C    0
+ 0.1 3.0 12.0 0.0 0.0
+ 
+ 0.2 2.0 1.0 0.0 0.0
+ 0.0 0.0
+)");
+    configuration cfg;
+    ASSERT_EQ(load(cfg, (dir / "b.ato").string()), 0);
+    ASSERT_EQ(cfg.mi.ntypes, 3);
+    EXPECT_EQ(cfg.mc.typelabel[2], " C1");
+    EXPECT_EQ(cfg.mc.typelabel[3], "   ");
+    EXPECT_EQ(cfg.mr.type_mass[3], 1.0f) << "a line without words is the blank label's";
+    cfg.mr.type_mass[2] = 99.0f;
+    std::ostringstream out;
+    ASSERT_TRUE(moloutc(cfg, out, (dir / "out.ato").string()));
+    configuration back;
+    std::string console;
+    ASSERT_EQ(load(back, (dir / "out.ato").string(), &console), 0);
+    EXPECT_EQ(back.mr.type_mass[1], 12.0f) << "C1 keeps its own values";
+    EXPECT_EQ(back.mr.type_mass[2], 0.0f) << "a label with a blank in front has no type line of its own";
+    EXPECT_EQ(back.mr.type_mass[3], 1.0f);
+    EXPECT_TRUE(contains(console, "potential values: ?1")) << console;
+}
+
 TEST(AtoFile, WarnsOfRotationGroupsWithoutAStep) {
     temp_folder dir;
     configuration cfg;
