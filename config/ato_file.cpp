@@ -621,18 +621,43 @@ std::string type_fault(const configuration& cfg) {
     return {};
 }
 
+// The word that names a type in its type line.  The reader takes the first
+// word of the line as the label, so a label with a blank inside or in front
+// cannot name its own type there: it is written under a word that names no
+// type, so that its values land on no other type.  A blank label is written
+// as a line without words, which is how the reader sees a blank label.
+std::string type_line_word(const configuration& cfg, const std::string& label) {
+    const std::string_view used = trim_right(label);
+    if (used.find(' ') == std::string_view::npos) return std::string(used);
+    auto names_a_type = [&](const std::string& word) {
+        for (int t = 1; t <= cfg.mi.ntypes; ++t) {
+            if (pad(cfg.mc.typelabel[t], label_width) == pad(word, label_width)) return true;
+        }
+        return false;
+    };
+    for (int k = 1;; ++k) {
+        std::string word = "?";
+        word += std::to_string(k);
+        if (!names_a_type(word)) return word;
+    }
+}
+
 void write_type_block(ato_writer& wr, const configuration& cfg, const std::string& label, int t) {
     static const record_layout usual{"(1x,a3,1x,a3,1x,i2)"};
     static const record_layout values{"(1x,6(e12.5,1x))"};
+    static const record_layout no_word{"(1x,a3)"};
+    const std::string word = type_line_word(cfg, label);
     const std::string element = pad(cfg.mc.element[t], label_width);
     const int iso = cfg.mi.isotope[t];
-    if (digits(iso) <= 2) {
-        wr.put(usual, label, element, iso);
+    if (trim_right(label).empty()) {
+        wr.put(no_word, std::string(label_width, ' '));
+    } else if (digits(iso) <= 2) {
+        wr.put(usual, pad(word, label_width), element, iso);
     } else {
         std::string text = "(1x,a3,1x,a3,1x,";
         text += int_field(iso, 2);
         text += ")";
-        wr.put(wr.layout(text), label, element, iso);
+        wr.put(wr.layout(text), pad(word, label_width), element, iso);
     }
     const auto& mr = cfg.mr;
     wr.put(values, mr.type_epsilon[t], mr.type_sigma[t], mr.type_mass[t], mr.type_charge[t],
