@@ -268,24 +268,22 @@ int title_width(const molecule_definition& d) {
 
 namespace {
 
-// Width of an integer field that holds every number of a table: the file's
-// 3 characters unless a number needs more (a molecule of 1000 atoms or more),
-// so that the rewritten file always reads back.
-int number_width(const std::vector<int>& numbers) {
-    int w = 3;
-    for (int v : numbers) w = std::max(w, static_cast<int>(std::to_string(v).size()));
-    return w;
+void widen(std::string& layout, const std::string& field, const std::string& to) {
+    for (std::size_t p = layout.find(field); p != std::string::npos; p = layout.find(field, p + to.size()))
+        layout.replace(p, field.size(), to);
 }
 
-std::string with_width(const char* layout, int width) {
-    std::string s = layout;
-    if (width == 3) return s;
-    std::string to(1, 'i');
-    to += std::to_string(width);
-    for (std::size_t p = s.find("i3"); p != std::string::npos; p = s.find("i3", p + to.size())) {
-        s.replace(p, 2, to);
-    }
-    return s;
+// The layout of one table's lines with its fixed fields widened, table-wide,
+// where a value would not fit: i3 for atom numbers (a molecule of 1000 atoms
+// or more) and f10.5 for lengths and angles, so that the rewritten file
+// always reads back instead of holding asterisks.
+record_layout table_layout(std::string layout, const std::vector<int>& ints, const std::vector<float>& reals) {
+    std::size_t wi = 3, wf = 10;
+    for (int v : ints) wi = std::max(wi, format_integer(v, 0).size());
+    for (float v : reals) wf = std::max(wf, format_fixed(v, 0, 5).size());
+    if (wi > 3) widen(layout, "i3", std::string(1, 'i').append(std::to_string(wi)));
+    if (wf > 10) widen(layout, "f10.5", std::string(1, 'f').append(std::to_string(wf)).append(".5"));
+    return record_layout(layout);
 }
 
 }  // namespace
@@ -310,23 +308,34 @@ std::string molecule_definition_text(const molecule_definition& d) {
         }
     }
 
-    static const record_layout bond{"(a,2(1x,a3),1x,f10.5)"};
+    std::vector<int> ints;
+    std::vector<float> reals;
+    for (const auto& e : d.bonds) reals.push_back(e.length);
+    const record_layout bond = table_layout("(a,2(1x,a3),1x,f10.5)", ints, reals);
     for (const auto& e : d.bonds) out += bond("bond", pad(e.a, 3), pad(e.b, 3), e.length);
-    static const record_layout angle{"(a,3(1x,a3),1x,f10.5)"};
+    reals.clear();
+    for (const auto& e : d.angles) reals.push_back(e.angle);
+    const record_layout angle = table_layout("(a,3(1x,a3),1x,f10.5)", ints, reals);
     for (const auto& e : d.angles) out += angle("angle", pad(e.a, 3), pad(e.centre, 3), pad(e.b, 3), e.angle);
-
-    std::vector<int> numbers;
-    for (const auto& e : d.dihedrals) numbers.insert(numbers.end(), {e.atoms[0] - off, e.atoms[1] - off, e.atoms[2] - off, e.atoms[3] - off});
-    const record_layout dihedral{with_width("(a,4(1x,i3),1x,f10.5)", number_width(numbers))};
+    reals.clear();
+    for (const auto& e : d.dihedrals) {
+        for (int a : e.atoms) ints.push_back(a - off);
+        reals.push_back(e.angle);
+    }
+    const record_layout dihedral = table_layout("(a,4(1x,i3),1x,f10.5)", ints, reals);
     for (const auto& e : d.dihedrals)
         out += dihedral("dihedral", e.atoms[0] - off, e.atoms[1] - off, e.atoms[2] - off, e.atoms[3] - off, e.angle);
-    numbers.clear();
-    for (const auto& e : d.rots) numbers.insert(numbers.end(), {e.a - off, e.b - off});
-    const record_layout rot{with_width("(a,2(1x,i3))", number_width(numbers))};
+    ints.clear();
+    reals.clear();
+    for (const auto& e : d.rots) ints.insert(ints.end(), {e.a - off, e.b - off});
+    const record_layout rot = table_layout("(a,2(1x,i3))", ints, reals);
     for (const auto& e : d.rots) out += rot("rot", e.a - off, e.b - off);
-    numbers.clear();
-    for (const auto& e : d.extras) numbers.insert(numbers.end(), {e.i - off, e.k - off});
-    const record_layout extra{with_width("(a,2(1x,i3),1x,f10.5)", number_width(numbers))};
+    ints.clear();
+    for (const auto& e : d.extras) {
+        ints.insert(ints.end(), {e.i - off, e.k - off});
+        reals.push_back(e.distance);
+    }
+    const record_layout extra = table_layout("(a,2(1x,i3),1x,f10.5)", ints, reals);
     for (const auto& e : d.extras) out += extra("extra", e.i - off, e.k - off, e.distance);
 
     static const record_layout changelabel{"(a,2(1x,a3))"};
@@ -339,7 +348,7 @@ std::string molecule_definition_text(const molecule_definition& d) {
     out += setting("temperature", d.temperature);
     out += setting("vibtemp", d.vibtemp);
     out += setting("density", d.density);
-    static const record_layout core{"(a,1x,f10.5,1x,f10.5)"};
+    const record_layout core = table_layout("(a,1x,f10.5,1x,f10.5)", {}, {d.ecore, d.dcore});
     out += core("ecoredcore", d.ecore, d.dcore);
     return out;
 }

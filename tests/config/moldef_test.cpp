@@ -296,7 +296,7 @@ TEST(MolDefRewrite, AtomListWithOffsetRoundTrip) {
     EXPECT_EQ(molecule_definition_text(read(once)), once);
 }
 
-TEST(MolDefRewrite, ThousandAtomsReadBack) {
+TEST(MolDefRewrite, WideNumbersReadBack) {
     // A chain of 1500 atoms numbered from 0: numbers of four digits do not
     // fit the three-character fields.
     std::string text = ".gmol 1\n";
@@ -308,10 +308,15 @@ TEST(MolDefRewrite, ThousandAtomsReadBack) {
         else text += "2 " + std::to_string(i - 1) + " " + std::to_string(i + 1) + "\n";
     }
     text += "rot 1200 1201\nextra 5 1499 12.5\ndihedral 996 997 998 999 180\ndihedral 1 2 3 4 60\n";
+    // Values too large for the ten-character fields widen them too.
+    text += "bond C C 123456.5\nangle C C C -12345.25\necoredcore 100000 3\n";
     const auto d = read(text);
     const std::string once = molecule_definition_text(d);
     EXPECT_EQ(once.find('*'), std::string::npos);
     EXPECT_NE(once.find("rot 1200 1201\n"), std::string::npos);
+    EXPECT_NE(once.find("bond C   C   123456.50000\n"), std::string::npos) << once;
+    EXPECT_NE(once.find("angle C   C   C   -12345.25000\n"), std::string::npos);
+    EXPECT_NE(once.find("ecoredcore 100000.00000      3.00000\n"), std::string::npos);
     const auto back = read(once);
     EXPECT_EQ(back.rots[0].a, 1201);
     EXPECT_EQ(back.extras[0].k, 1500);
