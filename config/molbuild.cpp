@@ -41,6 +41,10 @@ struct built_molecule {
         const auto it = std::find(p.begin(), p.end(), b);
         return it == p.end() ? 0.0f : dist[static_cast<std::size_t>(a)][static_cast<std::size_t>(it - p.begin())];
     }
+    // Every atom's current partner count into `counts`.
+    void count_partners(std::vector<int>& counts) const {
+        for (std::size_t i = 0; i < partners.size(); ++i) counts[i] = static_cast<int>(partners[i].size());
+    }
     // a gets b and b gets a, each unless its list is full.
     void restrain(int a, int b, float d) {
         for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -465,9 +469,9 @@ bool molbuild(run_context& ctx, configuration& cfg) {
         }
 
         bond_lengths(ctx, d, m);
-        for (int i = 1; i <= n; ++i) m.ntrue[static_cast<std::size_t>(i)] = static_cast<int>(m.partners[static_cast<std::size_t>(i)].size());
+        m.count_partners(m.ntrue);
         angle_restraints(ctx, d, m);
-        for (int i = 1; i <= n; ++i) m.nrestraint[static_cast<std::size_t>(i)] = static_cast<int>(m.partners[static_cast<std::size_t>(i)].size());
+        m.count_partners(m.nrestraint);
         ctx.out() << free_line(static_cast<int>(d.dihedrals.size()), static_cast<int>(d.angles.size())) << '\n';
         dihedral_restraints(d, m);
         extra_restraints(d, m);

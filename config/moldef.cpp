@@ -142,9 +142,9 @@ void check_atom_numbers(const molecule_definition& d) {
     auto check = [&](int a, const char* what) {
         if (a >= 1 && a <= n) return;
         static const record_layout L{
-            "(/'molbuild> Atom ',i5,' of a ',a,' line is not an atom of the molecule'//"
+            "(/'molbuild> ',a,' line names atom ',i5,', which the molecule does not have'//"
             "' - check the .mol file')"};
-        throw molbuild_failure(L(a - d.offset, what));
+        throw molbuild_failure(L(what, a - d.offset));
     };
     for (const mol_atom& a : d.atoms) {
         for (int p : a.partners) check(p, "atom");
