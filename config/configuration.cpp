@@ -56,6 +56,13 @@ void each_item_array(configuration& a, configuration& b, F f) {
 
 }  // namespace
 
+void list_capacity_stop(int limit) {
+    static const record_layout L{"(1x,'Tried to hold more than ',i3,' partners of an atom or members of a group')"};
+    std::string text = L(limit);
+    text.pop_back();
+    stop_program(text);
+}
+
 void configuration::ensure_atoms(int n) {
     if (n > max_atoms) capacity_stop("atoms", max_atoms);
     mi.ntrue_bonds.grow(n);

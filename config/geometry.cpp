@@ -27,8 +27,7 @@ void normalise_coordinates(configuration& cfg) {
             fractcoord(cfg.mr.x[i], len);
             fractcoord(cfg.mr.y[i], len);
             fractcoord(cfg.mr.z[i], len);
-            float* d = cfg.mr.partner_distance.row(i);
-            for (int k = 0; k < cfg.mi.npartners[i]; ++k) fractcoord(d[k], len);
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) fractcoord(cfg.mr.partner_distance(i, k), len);
         }
     }
 }
@@ -49,8 +48,7 @@ void unnormalise_coordinates(configuration& cfg) {
             wholecoord(cfg.mr.x[i], len);
             wholecoord(cfg.mr.y[i], len);
             wholecoord(cfg.mr.z[i], len);
-            float* d = cfg.mr.partner_distance.row(i);
-            for (int k = 0; k < cfg.mi.npartners[i]; ++k) wholecoord(d[k], len);
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) wholecoord(cfg.mr.partner_distance(i, k), len);
         }
     }
 }

@@ -794,8 +794,18 @@ TEST(Configuration, CapacitiesStopWithTheLimit) {
     EXPECT_THROW(cfg.ensure_molecules(max_molecules + 1), program_stop);
     cfg.ensure_atoms(10);
     EXPECT_EQ(cfg.mi.partner.rows(), 10);
+    cfg.mi.partner(3, 2) = 5;
+    EXPECT_EQ(cfg.mi.partner.width(), 2);
     cfg.mi.partner(10, max_partners) = 7;
+    EXPECT_EQ(cfg.mi.partner.width(), max_partners);
+    EXPECT_EQ(cfg.mi.partner(3, 2), 5) << "widening keeps what the rows held";
     EXPECT_EQ(cfg.mi.partner.row(10)[max_partners - 1], 7);
+    try {
+        cfg.mi.partner(1, max_partners + 1) = 1;
+        FAIL();
+    } catch (const program_stop& stop) {
+        EXPECT_STREQ(stop.what(), " Tried to hold more than 200 partners of an atom or members of a group");
+    }
 }
 
 }  // namespace
