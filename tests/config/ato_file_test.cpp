@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/ato_file.h"
+#include "config/atom_types.h"
 #include "config_compare.h"
 #include "fixtures.h"
 #include "framework/free_format.h"
@@ -698,6 +699,41 @@ TEST(AtoFile, LabelsWithBlanksNeverGiveTheirValuesToAnotherType) {
     EXPECT_EQ(back.mr.type_mass[2], 0.0f) << "a label with a blank in front has no type line of its own";
     EXPECT_EQ(back.mr.type_mass[3], 1.0f);
     EXPECT_TRUE(contains(console, "potential values: ?1")) << console;
+}
+
+TEST(AtoFile, AConfigurationBuiltInMemoryIsWrittenAsItStands) {
+    // What a builder holds before any molecule type exists.
+    configuration cfg;
+    cfg.ci.nmol = 1;
+    cfg.mi.natoms = 2;
+    cfg.cr.box = 12.0f;
+    cfg.mr.temperature = 300.0f;
+    cfg.mr.default_rotation_step = 0.5f;
+    cfg.ensure_molecules(1);
+    cfg.ensure_atoms(2);
+    cfg.ci.mol_natoms[1] = 2;
+    cfg.ci.mol_first[1] = 1;
+    cfg.ci.mol_last[1] = 2;
+    cfg.mc.atom_label[1] = "N1 ";
+    cfg.mc.atom_label[2] = "N2 ";
+    ftype(cfg, 1);
+    ftype(cfg, 2);
+    cfg.mr.z[2] = 1.1f;
+    cfg.mi.npartners[1] = cfg.mi.npartners[2] = 1;
+    cfg.mi.partner(1, 1) = 2;
+    cfg.mi.partner(2, 1) = 1;
+    cfg.mr.partner_distance(1, 1) = cfg.mr.partner_distance(2, 1) = 1.1f;
+    temp_folder dir;
+    std::ostringstream out;
+    ASSERT_TRUE(moloutc(cfg, out, (dir / "n2.ato").string())) << out.str();
+    configuration back;
+    ASSERT_EQ(load(back, (dir / "n2.ato").string()), 0);
+    EXPECT_EQ(back.mi.natoms, 2);
+    EXPECT_EQ(back.mi.partner(2, 1), 1);
+    EXPECT_EQ(back.mr.z[2], 1.1f);
+    EXPECT_EQ(back.mc.element[1], "XXX") << "no element was ever given";
+    ASSERT_EQ(back.ci.nmoltypes, 1);
+    EXPECT_EQ(back.cr.moltype_rotstep[1], 0.5f) << "the default step of a type the file does not name";
 }
 
 TEST(AtoFile, WarnsOfRotationGroupsWithoutAStep) {
