@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/ato_file.h"
+#include "config/atom_types.h"
 #include "config_compare.h"
 #include "fixtures.h"
 #include "framework/free_format.h"
@@ -700,6 +701,41 @@ TEST(AtoFile, LabelsWithBlanksNeverGiveTheirValuesToAnotherType) {
     EXPECT_TRUE(contains(console, "potential values: ?1")) << console;
 }
 
+TEST(AtoFile, AConfigurationBuiltInMemoryIsWrittenAsItStands) {
+    // What a builder holds before any molecule type exists.
+    configuration cfg;
+    cfg.ci.nmol = 1;
+    cfg.mi.natoms = 2;
+    cfg.cr.box = 12.0f;
+    cfg.mr.temperature = 300.0f;
+    cfg.mr.default_rotation_step = 0.5f;
+    cfg.ensure_molecules(1);
+    cfg.ensure_atoms(2);
+    cfg.ci.mol_natoms[1] = 2;
+    cfg.ci.mol_first[1] = 1;
+    cfg.ci.mol_last[1] = 2;
+    cfg.mc.atom_label[1] = "N1 ";
+    cfg.mc.atom_label[2] = "N2 ";
+    ftype(cfg, 1);
+    ftype(cfg, 2);
+    cfg.mr.z[2] = 1.1f;
+    cfg.mi.npartners[1] = cfg.mi.npartners[2] = 1;
+    cfg.mi.partner(1, 1) = 2;
+    cfg.mi.partner(2, 1) = 1;
+    cfg.mr.partner_distance(1, 1) = cfg.mr.partner_distance(2, 1) = 1.1f;
+    temp_folder dir;
+    std::ostringstream out;
+    ASSERT_TRUE(moloutc(cfg, out, (dir / "n2.ato").string())) << out.str();
+    configuration back;
+    ASSERT_EQ(load(back, (dir / "n2.ato").string()), 0);
+    EXPECT_EQ(back.mi.natoms, 2);
+    EXPECT_EQ(back.mi.partner(2, 1), 1);
+    EXPECT_EQ(back.mr.z[2], 1.1f);
+    EXPECT_EQ(back.mc.element[1], "XXX") << "no element was ever given";
+    ASSERT_EQ(back.ci.nmoltypes, 1);
+    EXPECT_EQ(back.cr.moltype_rotstep[1], 0.5f) << "the default step of a type the file does not name";
+}
+
 TEST(AtoFile, WarnsOfRotationGroupsWithoutAStep) {
     temp_folder dir;
     configuration cfg;
@@ -794,8 +830,18 @@ TEST(Configuration, CapacitiesStopWithTheLimit) {
     EXPECT_THROW(cfg.ensure_molecules(max_molecules + 1), program_stop);
     cfg.ensure_atoms(10);
     EXPECT_EQ(cfg.mi.partner.rows(), 10);
+    cfg.mi.partner(3, 2) = 5;
+    EXPECT_EQ(cfg.mi.partner.width(), 2);
     cfg.mi.partner(10, max_partners) = 7;
+    EXPECT_EQ(cfg.mi.partner.width(), max_partners);
+    EXPECT_EQ(cfg.mi.partner(3, 2), 5) << "widening keeps what the rows held";
     EXPECT_EQ(cfg.mi.partner.row(10)[max_partners - 1], 7);
+    try {
+        cfg.mi.partner(1, max_partners + 1) = 1;
+        FAIL();
+    } catch (const program_stop& stop) {
+        EXPECT_STREQ(stop.what(), " Tried to hold more than 200 partners of an atom or members of a group");
+    }
 }
 
 }  // namespace
