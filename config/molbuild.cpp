@@ -266,6 +266,12 @@ void store_molecule(run_context& ctx, configuration& cfg, molecule_definition& d
     cfg.ensure_molecules(1);
     cfg.ensure_groups(static_cast<int>(groups.size()));
     cfg.mi.natoms = n;
+    std::size_t widest = 0, largest = 0;
+    for (const auto& p : m.partners) widest = std::max(widest, p.size());
+    for (const auto& g : groups) largest = std::max(largest, g.members.size());
+    cfg.mi.partner.reserve_width(static_cast<int>(widest));
+    cfg.mr.partner_distance.reserve_width(static_cast<int>(widest));
+    cfg.mi.group_member.reserve_width(static_cast<int>(largest));
     for (int i = 1; i <= n; ++i) {
         const auto ui = static_cast<std::size_t>(i);
         const mol_atom& a = d.atoms[ui - 1];
