@@ -1,0 +1,53 @@
+// The molecule builder: a molecule-definition file (.mol) in, a one-molecule
+// configuration file (.ato) of the same name out.
+//
+// molbuild reads the file (atoms of atom lines and of the map drawing), gives
+// every bond its length, adds distance restraints for bond angles (1-3),
+// dihedral angles (1-4) and extra pairs, builds a rotation group for every
+// rot bond, asks at the console for every value the file lacks, assigns atom
+// types and potentials, sizes the box from the number density, rewrites the
+// definition file (and, for a map drawing, the numbered drawing .atm) with
+// everything it now knows, and writes the configuration through moloutc.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/configuration.h"
+
+namespace suite {
+
+struct run_context;
+
+// The file name is word 2 of the context's command words; with fewer than two
+// words the file picker offers the .mol files of the input folder.  Files are
+// always taken from and written to the input folder.
+//
+// A caller that has a configuration open (molshake) leaves its full name in
+// the parameter table's full configuration-file name when it calls: the
+// builder then refuses to write its configuration over that file.  At a
+// successful return that name holds the written .ato file's full name.
+//
+// Messages that end the run are printed and molbuild returns with nothing
+// written; the configuration then holds whatever was built so far.  Returns
+// true when the configuration file was written.
+bool molbuild(run_context& ctx, configuration& cfg);
+
+// The rotation group search over true bonds: the atoms reachable from
+// `start` without passing `stop` (both excluded), in breadth-first order.
+// `ntrue[i]` is how many of atom i's partners are true bonds.  Collecting a
+// 201st atom prints a message on `out`, sets `overflow` and stops.
+std::vector<int> get_rotgrp(const std::vector<std::vector<int>>& partners, const std::vector<int>& ntrue,
+                            int start, int stop, bool& overflow, std::ostream& out);
+
+// The file stem of a name given for a tool: false when it would name a file
+// outside the input folder (it holds a path separator).
+bool plain_file_stem(std::string_view stem, std::string_view separator);
+
+// The name of the file a tool works on: word 2 of the command words, or
+// (with fewer words) the file picker's answer for extension `ext`.  Empty
+// when no name was given.
+std::string file_name_word(run_context& ctx, std::string_view ext);
+
+}  // namespace suite

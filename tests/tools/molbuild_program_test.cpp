@@ -1,0 +1,269 @@
+// The molbuild program as a user runs it: a folder with hostcmds.txt, the
+// command line, answers piped on standard input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "config/ato_file.h"
+#include "tests/support/run_program.h"
+
+namespace suite {
+namespace {
+
+using testing::lines_of;
+using testing::program_path;
+using testing::read_file;
+using testing::run_program;
+using testing::temp_folder;
+using testing::unix_hostcmds;
+using testing::write_file;
+
+namespace fs = std::filesystem;
+
+struct folder : temp_folder {
+    folder() { write_file(*this / "hostcmds.txt", unix_hostcmds()); }
+    testing::run_result molbuild(const std::vector<std::string>& words, const std::string& input) {
+        std::vector<std::string> args{with_separator(), "molbuild"};
+        args.insert(args.end(), words.begin(), words.end());
+        return run_program(program_path("molbuild"), args, input, path());
+    }
+};
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+double rad(double deg) { return deg * 3.14159265358979323846 / 180.0; }
+
+// Loads a configuration file as every tool does.
+configuration load(const fs::path& p) {
+    configuration cfg;
+    cfg.mi.ntypes = 0;
+    cfg.ci.nmoltypes = 0;
+    cfg.mr.sizefactor = 1.0f;
+    config_summary s;
+    std::ostringstream out;
+    EXPECT_EQ(minitc(cfg, out, p.string(), s), 0) << out.str();
+    return cfg;
+}
+
+float partner_distance(const configuration& c, int i, int j) {
+    for (int k = 1; k <= c.mi.npartners[i]; ++k)
+        if (c.mi.partner(i, k) == j) return c.mr.partner_distance(i, k);
+    return -1;
+}
+
+// The drawn butane of the examples: hydrogens 1-10 in row 1, carbons 11-14
+// in row 3, rot and dihedral lines, the C-H bond and the H potential missing.
+const std::string butane_mol = read_file(std::filesystem::path(SUITE_SOURCE_DIR) / "examples" / "butane.mol");
+
+TEST(MolbuildProgram, ButaneDrawing) {
+    folder f;
+    write_file(f / "butane.mol", butane_mol);
+    const auto r = f.molbuild({"butane"}, "1.09\n0.0 0.0 2.0 0.0 H\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\nmolbuild> File type: .mol Atom label add:  0\n"), std::string::npos);
+    EXPECT_NE(r.output.find("\nmolbuild> Give the bond length for atom pair H   C  : "), std::string::npos);
+    EXPECT_NE(r.output.find("\nmolbuild> Type epsilon, sigma, mass, charge and chemical symbol for component H  "
+                            "\n\nmolbuild> ? "),
+              std::string::npos);
+    EXPECT_EQ(count_of(r.output, "Give the"), 1u);
+    EXPECT_NE(r.output.find(" butane " + f.with_separator() + "butane.ato\n"), std::string::npos);
+
+    const std::string title = "n-butane with its hydrogens" + std::string(80 - 27, ' ');
+    EXPECT_EQ(read_file(f / "butane.mol"),
+              " 4\n" + title + "\n"
+              "  1 3H      2H      2H      3H  \n"
+              "  2  *       *       *       *\n"
+              "  3  C   *   C   *   C   *   C  \n"
+              "bond C   C      1.54000\n"
+              "bond H   C      1.09000\n"
+              "angle C   C   C    112.00000\n"
+              "angle H   C   C    109.50000\n"
+              "angle H   C   H    109.50000\n"
+              "dihedral  11  12  13  14  180.00000\n"
+              "dihedral   1  11  12  13  180.00000\n"
+              "rot  12  13\n"
+              "rot  12  11\n"
+              "potential C    0.80000E+00  0.37000E+01  0.12011E+02  0.00000E+00 C  \n"
+              "potential H    0.00000E+00  0.00000E+00  0.20000E+01  0.00000E+00 H  \n"
+              "temperature  0.300000E+03\n"
+              "vibtemp  0.650000E+02\n"
+              "density  0.100000E-02\n"
+              "ecoredcore    1.00000    3.00000\n");
+    EXPECT_EQ(read_file(f / "butane.atm"),
+              " 4\n" + title + "\n"
+              "  1 31      24      26      38  \n"
+              "  2  *       *       *       *\n"
+              "  3  11  *   12  *   13  *   14 \n");
+
+    // The configuration file as the tools read it (distances to 3 digits).
+    const configuration c = load(f / "butane.ato");
+    ASSERT_EQ(c.mi.natoms, 14);
+    ASSERT_EQ(c.ci.nmol, 1);
+    EXPECT_EQ(c.cc.moltype_name[1], "butane");
+    const double ccc = 2 * 1.54 * std::sin(rad(56));
+    const double along = 3 * 1.54 * std::sin(rad(56)), across_chain = 1.54 * std::cos(rad(56));
+    EXPECT_NEAR(partner_distance(c, 11, 12), 1.54, 1e-6);
+    EXPECT_NEAR(partner_distance(c, 11, 1), 1.09, 1e-6);
+    EXPECT_NEAR(partner_distance(c, 11, 13), ccc, 0.005);
+    EXPECT_NEAR(partner_distance(c, 14, 11), std::hypot(along, across_chain), 0.005);
+    EXPECT_NEAR(partner_distance(c, 1, 2), 2 * 1.09 * std::sin(rad(109.5 / 2)), 0.005);
+    ASSERT_EQ(c.mi.ngroups, 2);
+    EXPECT_EQ(c.mi.group_axis1[1], 13);
+    EXPECT_EQ(c.mi.group_axis2[1], 12);
+    EXPECT_EQ(c.mi.group_size[1], 6);
+    EXPECT_EQ(c.mi.group_axis1[2], 12);
+    EXPECT_EQ(c.mi.group_axis2[2], 11);
+    EXPECT_EQ(c.mi.group_size[2], 3);
+    EXPECT_NEAR(c.cr.box, std::cbrt(14000.0), 1e-3);
+
+    // A second run asks nothing and writes the same three files.
+    const std::string mol = read_file(f / "butane.mol"), atm = read_file(f / "butane.atm"),
+                      ato = read_file(f / "butane.ato");
+    const auto again = f.molbuild({"butane.mol"}, "");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Give the"), std::string::npos);
+    EXPECT_EQ(again.output.find("molbuild> ?"), std::string::npos);
+    EXPECT_EQ(read_file(f / "butane.mol"), mol);
+    EXPECT_EQ(read_file(f / "butane.atm"), atm);
+    EXPECT_EQ(read_file(f / "butane.ato"), ato);
+}
+
+TEST(MolbuildProgram, NothingIsWrittenWhenTheRunEnds) {
+    struct end_case {
+        const char* name;
+        std::string mol;
+        std::vector<std::string> words;
+        std::string input;
+        int status;
+        std::string message;
+    };
+    const end_case cases[] = {
+        // End of input at the bond question: an orderly stop.
+        {"end of input", butane_mol, {"butane"}, "", 1, "End of input"},
+        {"bad reference", "4\nt\n  1 C   *   map(3,1)\n", {"butane"}, "", 0,
+         "\nmolbuild> Label referred to by mapped atommap(3,1) not found at row   3 and column   1\n"
+         "\n - check the .mol file\n"},
+        {"wrong extension", butane_mol, {"butane.MOL"}, "", 0, "\nmolbuild> Unable to read files of type: .MOL\n"},
+        {"another folder", butane_mol, {"../butane"}, "", 0, "names another folder"},
+        {"no such file", butane_mol, {"propane"}, "", 0, "\nmolbuild> Could not open molbuild file : "},
+        {"one word", ".gmol\natom 0 C 0 0 0 0\n", {"butane"}, "", 0,
+         "\nmolbuild> First line must have two numbers for file type: .gmol\n"},
+        {"no name", butane_mol, {}, "e\n\n", 0, "\nmolbuild> No .mol file specified! - routine will exit\n\n"},
+    };
+    for (const auto& c : cases) {
+        folder f;
+        write_file(f / "butane.mol", c.mol);
+        const auto r = f.molbuild(c.words, c.input);
+        EXPECT_EQ(r.status, c.status) << c.name << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << r.output;
+        EXPECT_EQ(read_file(f / "butane.mol"), c.mol) << c.name;
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(f.path())) left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_TRUE(left == (std::vector<std::string>{"butane.mol", "hostcmds.txt"}) ||
+                    left == (std::vector<std::string>{"butane.mol", "dirlist.txt", "hostcmds.txt"}))
+            << c.name;
+        EXPECT_FALSE(fs::exists(f.path().parent_path() / "butane.ato")) << c.name;
+    }
+}
+
+TEST(MolbuildProgram, AtomListOfMoreThanAThousandAtoms) {
+    // A chain of 1200 carbons numbered from 0: the dihedral, rot and extra
+    // lines name atoms whose numbers do not fit three characters.
+    folder f;
+    const int n = 1200;
+    std::string text = ".gmol 1\n";
+    for (int i = 0; i < n; ++i) {
+        text += "atom " + std::to_string(i) + " C " + std::to_string(1.3 * i) + " 0 0 ";
+        if (i == 0) text += "1 1\n";
+        else if (i == n - 1) text += "1 " + std::to_string(i - 1) + "\n";
+        else text += "2 " + std::to_string(i - 1) + " " + std::to_string(i + 1) + "\n";
+    }
+    text += "bond C C 1.5\nangle C C C 110\n";
+    text += "dihedral 1195 1196 1197 1198 180\nrot 1198 1197\nextra 1000 1199 5.5\n";
+    text += "potential C 0.8 3.7 12 0 C\n";
+    write_file(f / "chain.mol", text);
+    const auto r = f.molbuild({"chain"}, "");
+    ASSERT_EQ(r.status, 0) << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+    const std::string once = read_file(f / "chain.mol");
+    EXPECT_NE(once.find("dihedral 1195 1196 1197 1198  180.00000\n"), std::string::npos);
+    EXPECT_NE(once.find("rot 1198 1197\n"), std::string::npos);
+    EXPECT_NE(once.find("extra 1000 1199    5.50000\n"), std::string::npos);
+    EXPECT_NE(once.find(" atom 1199 C 1558.7 0.0 0.0 1 1198\n"), std::string::npos);
+
+    const configuration c = load(f / "chain.ato");
+    ASSERT_EQ(c.mi.natoms, n);
+    EXPECT_NEAR(partner_distance(c, 1001, 1200), 5.5, 1e-6);
+    EXPECT_GT(partner_distance(c, 1196, 1199), 3.7f);
+    ASSERT_EQ(c.mi.ngroups, 1);
+    EXPECT_EQ(c.mi.group_axis1[1], 1198);
+    EXPECT_EQ(c.mi.group_axis2[1], 1199);
+    EXPECT_EQ(c.mi.group_member(1, 1), 1200);
+
+    const std::string ato = read_file(f / "chain.ato");
+    ASSERT_EQ(f.molbuild({"chain"}, "").status, 0);
+    EXPECT_EQ(read_file(f / "chain.mol"), once);
+    EXPECT_EQ(read_file(f / "chain.ato"), ato);
+}
+
+TEST(MolbuildProgram, AtomListWithOffsetKeepsItsNumbering) {
+    folder f;
+    const std::string text =
+        " .gmol 1\n"
+        " atom 0 O 0.0 0.0 0.0 2 1 2\n"
+        " atom 1 H 0.9572 0.0 0.0 1 0\n"
+        " atom 2 H -0.24 0.9266 0.0 1 0\n"
+        "bond O   H      0.95720\n"
+        "angle H   O   H    104.52000\n"
+        "extra   1   2    1.51390\n"
+        "potential O    0.65000E+00  0.31000E+01  0.15999E+02 -0.82000E+00 O  \n"
+        "potential H    0.00000E+00  0.00000E+00  0.20000E+01  0.41000E+00 H  \n"
+        "temperature  0.300000E+03\n"
+        "vibtemp  0.650000E+02\n"
+        "density  0.100000E+00\n"
+        "ecoredcore    1.00000    3.00000\n";
+    write_file(f / "water.mol", text);
+    const auto r = f.molbuild({"water"}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\nmolbuild> File type: .gmol Atom label add:  1\n"), std::string::npos);
+    EXPECT_EQ(read_file(f / "water.mol"), text);
+    EXPECT_FALSE(fs::exists(f / "water.atm"));
+    const configuration c = load(f / "water.ato");
+    ASSERT_EQ(c.mi.natoms, 3);
+    EXPECT_EQ(c.mi.npartners[1], 2);
+    EXPECT_EQ(c.mi.partner(2, 1), 1);
+    EXPECT_EQ(c.mi.partner(2, 2), 3);  // the angle came first; the extra line finds the pair taken
+    EXPECT_NEAR(partner_distance(c, 2, 3), 2 * 0.9572 * std::sin(rad(104.52 / 2)), 0.005);
+    EXPECT_FLOAT_EQ(c.mr.x[2], 0.9572f);
+}
+
+TEST(MolbuildProgram, RunSettingsAskedAtTheConsole) {
+    // Temperature and density not above 0 are asked for until a usable value
+    // is typed; the values used go into the rewritten file.
+    folder f;
+    write_file(f / "ar.mol", ".gmol 0\natom 1 Ar 0 0 0 0\ntemperature 0\ndensity -1\n");
+    const auto r = f.molbuild({"ar"}, "warm\n87.3\n0\n0.02\n0.99 3.4 39.948 0.0 Ar\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string t = "\nmolbuild> Give the temperature (K) of the simulation: ";
+    const std::string d = "\nmolbuild> Give the atomic number density of the simulation [ats/A**3]: ";
+    EXPECT_EQ(count_of(r.output, t), 2u);
+    EXPECT_EQ(count_of(r.output, d), 2u);
+    EXPECT_LT(r.output.find(t), r.output.find(d));
+    const std::string mol = read_file(f / "ar.mol");
+    EXPECT_NE(mol.find("\ntemperature  0.873000E+02\nvibtemp  0.650000E+02\ndensity  0.200000E-01\n"), std::string::npos) << mol;
+    EXPECT_NE(mol.find("\npotential Ar   0.99000E+00  0.34000E+01  0.39948E+02  0.00000E+00 Ar \n"), std::string::npos);
+    const configuration c = load(f / "ar.ato");
+    EXPECT_NEAR(c.cr.box, std::cbrt(1 / 0.02), 1e-4);
+    EXPECT_NEAR(c.mr.temperature, 87.3, 1e-4);
+    const auto again = f.molbuild({"ar"}, "");
+    EXPECT_EQ(again.output.find("Give the"), std::string::npos);
+    EXPECT_EQ(read_file(f / "ar.mol"), mol);
+}
+
+}  // namespace
+}  // namespace suite
