@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,8 @@ void validate(const pair_atoms& a, int nz, float dr) {
 constexpr int spare_slots = 16;
 // Distances are computed for this many partners at a time, then counted.
 constexpr int chunk = 256;
+// Rows that share each run of partners.
+constexpr int rows_per_block = 16;
 
 // The atoms sorted by type, as structure of arrays: the partners of one atom
 // of one type are then a contiguous run with a single histogram offset.
@@ -123,38 +126,59 @@ std::vector<std::int64_t> pair_histogram(const pair_atoms& atoms, int nz, float 
     const int n = static_cast<int>(s.x.size());
 
     const int nthreads = std::max(1, threads > 0 ? threads : omp_get_max_threads());
-    // One histogram per thread, made before the threads start so that a
-    // failed allocation is an ordinary exception.
-    std::vector<std::vector<std::uint32_t>> hists(
-        static_cast<std::size_t>(nthreads),
-        std::vector<std::uint32_t>(static_cast<std::size_t>(npairs) * static_cast<std::size_t>(stride), 0));
+    // One histogram per thread, allocated before the threads start so that a
+    // failed allocation is an ordinary exception, but cleared by its own
+    // thread, which spreads the cost of first touching the pages.
+    const std::size_t hist_size = static_cast<std::size_t>(npairs) * static_cast<std::size_t>(stride);
+    std::vector<std::unique_ptr<std::uint32_t[]>> hists(static_cast<std::size_t>(nthreads));
+    for (auto& h : hists) h.reset(new std::uint32_t[hist_size]);
+    std::vector<std::int64_t> counts(static_cast<std::size_t>(npairs) * static_cast<std::size_t>(nz));
 
-#pragma omp parallel for num_threads(nthreads) schedule(dynamic, 16)
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t* hist = hists[static_cast<std::size_t>(omp_get_thread_num())].data();
-        const auto ii = static_cast<std::size_t>(i);
-        const int ti = s.type[ii];
-        for (int tb = ti; tb < nt; ++tb) {
-            const int j0 = std::max(i + 1, s.start[static_cast<std::size_t>(tb)]);
-            const int j1 = s.start[static_cast<std::size_t>(tb) + 1];
-            if (j1 <= j0) continue;
-            count_partners(s.x[ii], s.y[ii], s.z[ii], s.molecule[ii], s.x.data() + j0,
-                           s.y.data() + j0, s.z.data() + j0, s.molecule.data() + j0, j1 - j0,
-                           type_pair_index(ti, tb, nt) * stride, nz, dr, hist);
+    // Rows are taken in blocks; each run of partners is counted against every
+    // row of the block while it sits in the first-level cache, which leaves
+    // the second-level cache to the histogram.
+    const int nblocks = (n + rows_per_block - 1) / rows_per_block;
+#pragma omp parallel num_threads(nthreads)
+    {
+        const int team = omp_get_num_threads();
+        std::uint32_t* hist = hists[static_cast<std::size_t>(omp_get_thread_num())].get();
+        std::fill(hist, hist + hist_size, 0u);
+#pragma omp for schedule(dynamic, 1)
+        for (int blk = 0; blk < nblocks; ++blk) {
+            const int r0 = blk * rows_per_block;
+            const int r1 = std::min(n, r0 + rows_per_block);
+            for (int tb = s.type[static_cast<std::size_t>(r0)]; tb < nt; ++tb) {
+                // Partners of type tb after the first row (atoms are sorted by
+                // type, so a later atom never has a smaller type).
+                const int jbeg = std::max(r0 + 1, s.start[static_cast<std::size_t>(tb)]);
+                const int jend = s.start[static_cast<std::size_t>(tb) + 1];
+                for (int c0 = jbeg; c0 < jend; c0 += chunk) {
+                    const int c1 = std::min(c0 + chunk, jend);
+                    for (int r = r0; r < r1; ++r) {
+                        const int j0 = std::max(c0, r + 1);
+                        if (j0 >= c1) continue;
+                        const auto rr = static_cast<std::size_t>(r);
+                        count_partners(s.x[rr], s.y[rr], s.z[rr], s.molecule[rr], s.x.data() + j0,
+                                       s.y.data() + j0, s.z.data() + j0, s.molecule.data() + j0,
+                                       c1 - j0, type_pair_index(s.type[rr], tb, nt) * stride, nz, dr,
+                                       hist);
+                    }
+                }
+            }
         }
-    }
-
-    std::vector<std::int64_t> counts(static_cast<std::size_t>(npairs) * static_cast<std::size_t>(nz), 0);
-    for (const auto& h : hists) {
+        // Sum the threads' histograms, each thread a share of the type pairs.
+        // Atoms of one type: every unordered pair counts in both orders.
+#pragma omp for schedule(static)
         for (int p = 0; p < npairs; ++p) {
-            for (int b = 0; b < nz; ++b)
-                counts[static_cast<std::size_t>(p * nz + b)] += h[static_cast<std::size_t>(p * stride + b)];
+            bool same = false;
+            for (int t = 0; t < nt; ++t) same = same || type_pair_index(t, t, nt) == p;
+            for (int b = 0; b < nz; ++b) {
+                std::int64_t sum = 0;
+                for (int t = 0; t < team; ++t)
+                    sum += hists[static_cast<std::size_t>(t)][static_cast<std::size_t>(p * stride + b)];
+                counts[static_cast<std::size_t>(p * nz + b)] = same ? 2 * sum : sum;
+            }
         }
-    }
-    // Atoms of one type: every unordered pair counts in both orders.
-    for (int t = 0; t < nt; ++t) {
-        const int p = type_pair_index(t, t, nt);
-        for (int b = 0; b < nz; ++b) counts[static_cast<std::size_t>(p * nz + b)] *= 2;
     }
     return counts;
 }
