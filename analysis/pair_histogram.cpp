@@ -16,6 +16,15 @@ namespace suite {
 
 namespace {
 
+// Pairs that fall in no bin (beyond the last, or within one molecule) are
+// counted in spare slots after each type pair's bins.  They are spread over
+// several slots so that successive increments do not wait on one another.
+constexpr int spare_slots = 16;
+// Distances are computed for this many partners at a time, then counted.
+constexpr int chunk = 256;
+// Rows that share each run of partners.
+constexpr int rows_per_block = 16;
+
 void validate(const pair_atoms& a, int nz, float dr) {
     const std::size_t n = a.x.size();
     if (a.y.size() != n || a.z.size() != n || a.type.size() != n || a.molecule.size() != n)
@@ -26,7 +35,7 @@ void validate(const pair_atoms& a, int nz, float dr) {
     if (nz < 1 || !(dr > 0.0f) || !std::isfinite(dr))
         throw std::invalid_argument("pair histogram: needs at least one bin of positive width");
     if (a.ntypes < 0 ||
-        static_cast<long long>(type_pair_count(a.ntypes)) * (nz + 16) >= INT_MAX)
+        static_cast<long long>(type_pair_count(a.ntypes)) * (nz + spare_slots) >= INT_MAX)
         throw std::invalid_argument("pair histogram: too many type pairs and bins");
     for (std::size_t i = 0; i < n; ++i) {
         if (a.type[i] < 0 || a.type[i] >= a.ntypes)
@@ -37,15 +46,6 @@ void validate(const pair_atoms& a, int nz, float dr) {
                                         " has a position that is not finite");
     }
 }
-
-// Pairs that fall in no bin (beyond the last, or within one molecule) are
-// counted in spare slots after each type pair's bins.  They are spread over
-// several slots so that successive increments do not wait on one another.
-constexpr int spare_slots = 16;
-// Distances are computed for this many partners at a time, then counted.
-constexpr int chunk = 256;
-// Rows that share each run of partners.
-constexpr int rows_per_block = 16;
 
 // The atoms sorted by type, as structure of arrays: the partners of one atom
 // of one type are then a contiguous run with a single histogram offset.
@@ -82,8 +82,9 @@ sorted_atoms sort_by_type(const pair_atoms& a) {
 // Counts the pairs of one atom (position xi, yi, zi, molecule mi) with the n
 // atoms at x, y, z, mol into hist[base + bin].  The distance is formed as the
 // plain loop forms it; only the nearest integer of the minimum image is taken
-// with ties to even rather than away from zero, which changes the sign of a
-// component of exactly one half but not its square.
+// with ties to even rather than away from zero (it vectorises): a difference
+// exactly halfway between two integers then leaves +0.5 instead of -0.5 or
+// the reverse, the same square.
 [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
 void count_partners(float xi, float yi, float zi, int mi, const float* x, const float* y,
                     const float* z, const int* mol, int n, int base, int nz, float dr,
