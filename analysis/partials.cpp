@@ -1,0 +1,86 @@
+#include "analysis/partials.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/find_partials.h"
+#include "config/geometry.h"
+#include "framework/averages.h"
+#include "framework/class_tables.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+
+namespace suite {
+
+namespace {
+
+// The atoms of the loaded configuration as the worker takes them: positions
+// in box units after normalise_coordinates.
+struct atom_arrays {
+    std::vector<int> type, molecule;
+    std::vector<float> x, y, z, cx, cy, cz;
+
+    explicit atom_arrays(const configuration& cfg) {
+        const int n = cfg.mi.natoms;
+        for (int i = 1; i <= n; ++i) {
+            type.push_back(cfg.mi.atom_type[i]);
+            molecule.push_back(cfg.mi.atom_molecule[i]);
+            x.push_back(cfg.mr.x[i]);
+            y.push_back(cfg.mr.y[i]);
+            z.push_back(cfg.mr.z[i]);
+        }
+        for (int m = 1; m <= cfg.ci.nmol; ++m) {
+            cx.push_back(cfg.cr.cx[m]);
+            cy.push_back(cfg.cr.cy[m]);
+            cz.push_back(cfg.cr.cz[m]);
+        }
+    }
+
+    partials_atoms view(int ntypes, float box) const {
+        return {ntypes, type, molecule, x, y, z, cx, cy, cz, box};
+    }
+};
+
+}  // namespace
+
+void run_partials(run_context& ctx) {
+    setup_symbols_partials(ctx);
+    if (!open_and_read_input(ctx)) return;
+
+    configuration& cfg = ctx.cfg;
+    partials_i pi;
+    partials_r pr;
+    partials_c pc;
+    pi.nz = integer_value(ctx, "nz");
+    pi.nsumt = integer_value(ctx, "nsumt");
+    ctx.out() << free_line(pi.nz, std::min(ctx.symbols.i.nrows, partials_max_pairs)) << '\n';
+
+    std::vector<std::string> labels;
+    for (int t = 1; t <= cfg.mi.ntypes; ++t) labels.push_back(cfg.mc.typelabel[t]);
+    partials_pairs(pi, pc, cfg.mi.ntypes, labels);
+
+    const float box = cfg.cr.box;
+    partials_grid(pi, pr, box);
+    normalise_coordinates(cfg);
+    const atom_arrays atoms(cfg);
+    find_partials(ctx.out(), pi, pr, atoms.view(cfg.mi.ntypes, box));
+    partials_titles(pi, pc);
+
+    wrcom wr;
+    wrcomc wc;
+    outgofz(ctx.out(), wr, wc, ctx.symbols.c.fullinputfile, 'g', pi.nz, pi.ndist, pi.nsumt, pr.r, pr.hist,
+            pr.avg, pr.err, pc.xtitle, pc.titles, partials_max_points);
+
+    set_value(ctx, "nsumt", free_line(pi.nsumt));
+    set_value(ctx, "ndist", free_line(pi.ndist));
+    static const record_layout pair_line{"(1x,i5,5x,a3,1x,a3)"};
+    std::string appended;
+    for (int k = 1; k <= pi.ndist; ++k) {
+        const auto kk = static_cast<std::size_t>(k - 1);
+        appended += pair_line(k, pad(pc.label1[kk], 3), pad(pc.label2[kk], 3));
+    }
+    rewrite_input_file(ctx, appended);
+}
+
+}  // namespace suite
