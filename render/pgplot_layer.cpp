@@ -132,18 +132,18 @@ void list_device_types(console& con) {
 }
 
 // Opens "file/TYPE" or "/TYPE"; 1 on success.
-int open_named(std::string_view spec, int nxsub, int nysub) {
-    const auto slash = spec.rfind('/');
+int open_named(std::string_view device_text, int nxsub, int nysub) {
+    const auto slash = device_text.rfind('/');
     if (slash == std::string_view::npos) {
-        warn("No device type given in \"" + std::string(spec) + "\" (use file/TYPE or /TYPE)");
+        warn("No device type given in \"" + std::string(device_text) + "\" (use file/TYPE or /TYPE)");
         return 0;
     }
-    const type_entry* type = find_type(trim(spec.substr(slash + 1)));
+    const type_entry* type = find_type(trim(device_text.substr(slash + 1)));
     if (!type) {
-        warn("Unrecognised device type: " + std::string(spec.substr(slash)));
+        warn("Unrecognised device type: " + std::string(device_text.substr(slash)));
         return 0;
     }
-    std::string file(trim(spec.substr(0, slash)));
+    std::string file(trim(device_text.substr(0, slash)));
     if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
     std::string library_device;
     if (type->extension) library_device = (file.empty() ? std::string("pgplot") + type->extension : file);

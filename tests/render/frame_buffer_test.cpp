@@ -277,8 +277,8 @@ TEST(Layer, DevicesAreNamedAsPgplotNamesThem) {
                           case_{"x.ps/cps", "CPS", false}, case_{"x.ps/VCPS", "VCPS", false}, case_{"x.pdf/pdf", "PDF", true},
                           case_{"x.svg/svg", "SVG", true}, case_{"/null", "NULL", false}}) {
         device_run r;
-        const std::string spec = c.device[0] == '/' ? c.device : r.path(c.device);
-        ASSERT_EQ(pgplot::pgbegin(r.con, spec, 1, 1), 1) << c.device;
+        const std::string device_name = c.device[0] == '/' ? c.device : r.path(c.device);
+        ASSERT_EQ(pgplot::pgbegin(r.con, device_name, 1, 1), 1) << c.device;
         EXPECT_EQ(pgplot::device_type(), c.type);
         EXPECT_EQ(pgplot::has_pixel_lines(), c.pixel_lines) << c.device;
         pgplot::pgend();
