@@ -201,7 +201,9 @@ void read_molecules(configuration& w, ato_source& src) {
         }
         ci.mol_last[m] = mi.natoms;
         free_reader gr = src.record();
-        const int ng = src.take_count(gr, "group count", max_groups - mi.ngroups);
+        const int ng = src.take_count(gr, "group count", max_groups);
+        if (ng > max_groups - mi.ngroups)
+            src.fail(ato_bad_value, "more rotation groups than the limit of " + text_of(max_groups));
         ci.mol_ngroups[m] = ng;
         const int g0 = mi.ngroups;
         mi.ngroups += ng;
@@ -606,33 +608,52 @@ std::string nonfinite_fault(const configuration& cfg) {
     return {};
 }
 
-// Empty when the types the file names are in range.
+// Empty when the type counts are in range.
 std::string type_fault(const configuration& cfg) {
     if (cfg.mi.ntypes < 0 || cfg.mi.ntypes > max_types) return "atom type count out of range";
     if (cfg.ci.nmoltypes < 0 || cfg.ci.nmoltypes > max_moltypes) return "molecule type count out of range";
-    for (int i = 1; i <= cfg.mi.natoms; ++i) {
-        if (cfg.mi.atom_type[i] < 1 || cfg.mi.atom_type[i] > cfg.mi.ntypes)
-            return "atom " + text_of(i) + " has no atom type";
-    }
-    for (int m = 1; m <= cfg.ci.nmol; ++m) {
-        if (cfg.ci.mol_type[m] < 1 || cfg.ci.mol_type[m] > cfg.ci.nmoltypes)
-            return "molecule " + text_of(m) + " has no molecule type";
-    }
     return {};
 }
 
+// The word that names a type in its type line.  The reader takes the first
+// word of the line as the label, so a label with a blank inside or in front
+// cannot name its own type there: it is written under a word that names no
+// type, so that its values land on no other type.  A blank label is written
+// as a line without words, which is how the reader sees a blank label.
+std::string type_line_word(const configuration& cfg, const std::string& label) {
+    const std::string_view used = trim_right(label);
+    if (used.find(' ') == std::string_view::npos) return std::string(used);
+    auto names_a_type = [&](const std::string& word) {
+        for (int t = 1; t <= cfg.mi.ntypes; ++t) {
+            if (pad(cfg.mc.typelabel[t], label_width) == pad(word, label_width)) return true;
+        }
+        return false;
+    };
+    for (int k = 1;; ++k) {
+        std::string word = "?";
+        word += std::to_string(k);
+        if (!names_a_type(word)) return word;
+    }
+}
+
+// The block of a label with the values of type t (none when t is no type).
 void write_type_block(ato_writer& wr, const configuration& cfg, const std::string& label, int t) {
     static const record_layout usual{"(1x,a3,1x,a3,1x,i2)"};
     static const record_layout values{"(1x,6(e12.5,1x))"};
+    static const record_layout no_word{"(1x,a3)"};
+    if (t < 1 || t > cfg.mi.ntypes) t = 0;
+    const std::string word = type_line_word(cfg, label);
     const std::string element = pad(cfg.mc.element[t], label_width);
-    const int iso = cfg.mi.isotope[t];
-    if (digits(iso) <= 2) {
-        wr.put(usual, label, element, iso);
+    const int iso = t > 0 ? cfg.mi.isotope[t] : -1;
+    if (trim_right(label).empty()) {
+        wr.put(no_word, std::string(label_width, ' '));
+    } else if (digits(iso) <= 2) {
+        wr.put(usual, pad(word, label_width), element, iso);
     } else {
         std::string text = "(1x,a3,1x,a3,1x,";
         text += int_field(iso, 2);
         text += ")";
-        wr.put(wr.layout(text), label, element, iso);
+        wr.put(wr.layout(text), pad(word, label_width), element, iso);
     }
     const auto& mr = cfg.mr;
     wr.put(values, mr.type_epsilon[t], mr.type_sigma[t], mr.type_mass[t], mr.type_charge[t],
@@ -705,6 +726,8 @@ void write_records(ato_writer& wr, const configuration& cfg) {
         written[k] = true;
         write_type_block(wr, cfg, label, t);
     }
+    // A label that no type carries (an atom relabelled without a new type)
+    // takes its values from the type of its first atom.
     for (std::size_t k = 0; k < labels.size(); ++k) {
         if (!written[k]) write_type_block(wr, cfg, labels[k], mi.atom_type[carrier[k]]);
     }
@@ -722,6 +745,8 @@ void write_records(ato_writer& wr, const configuration& cfg) {
         int t = 1;
         while (t <= ci.nmoltypes && pad(cfg.cc.moltype_label[t], label_width) != label) ++t;
         if (t > ci.nmoltypes) t = ci.mol_type[m];
+        // Without a molecule type the reader gives the default steps anyway.
+        if (t < 1 || t > ci.nmoltypes) continue;
         wr.put(trailer, static_cast<int>(seen.size()), name_word(cfg, t), cr.moltype_rotstep[t],
                cr.moltype_transstep[t]);
     }

@@ -25,10 +25,12 @@
 // most 80 characters (one word in files).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/randomno.h"
@@ -72,29 +74,66 @@ private:
     std::vector<T> v_;
 };
 
-// Rows 1..rows() of Width entries 1..Width each: the partners of each atom,
-// the members of each rotation group.
-template <class T, int Width>
+[[noreturn]] void list_capacity_stop(int limit);
+
+// Rows 1..rows() of up to Capacity entries each, numbered from 1: the
+// partners of each atom, the members of each rotation group.  The rows are
+// as wide as the longest list written so far (writing entry k of any row
+// widens them all to at least k), so a configuration whose atoms have four
+// partners holds four entries per atom, not two hundred.  Writing past the
+// current width moves the table: references into it do not survive that.
+template <class T, int Capacity>
 class item_table {
 public:
-    T& operator()(int row, int k) { return v_[at(row, k)]; }
-    const T& operator()(int row, int k) const { return v_[at(row, k)]; }
-    // Entries 1..Width of a row as a contiguous range (entry 1 first).
-    T* row(int r) { return &v_[at(r, 1)]; }
-    const T* row(int r) const { return &v_[at(r, 1)]; }
-    int rows() const { return v_.empty() ? 0 : static_cast<int>(v_.size() / Width) - 1; }
-    void grow(int n) {
-        if (n > rows()) v_.resize((static_cast<std::size_t>(n) + 1) * Width);
+    // Entry k of a row; writing through it may widen the table.
+    T& operator()(int row, int k) {
+        if (k > width_) widen(k);
+        return v_[at(row, k)];
     }
-    void swap(item_table& o) noexcept { v_.swap(o.v_); }
+    // Entries past the width read as the zero they were never set from.
+    T operator()(int row, int k) const { return k <= width_ ? v_[at(row, k)] : T{}; }
+    // Entries 1..width() of a row as a contiguous range (entry 1 first).
+    T* row(int r) { return v_.data() + static_cast<std::size_t>(r) * width_; }
+    const T* row(int r) const { return v_.data() + static_cast<std::size_t>(r) * width_; }
+    int rows() const { return rows_; }
+    int width() const { return width_; }
+    void grow(int n) {
+        if (n <= rows_) return;
+        rows_ = n;
+        v_.resize((static_cast<std::size_t>(n) + 1) * width_);
+    }
+    // Makes entries 1..k of every row addressable without moving the table.
+    void reserve_width(int k) {
+        if (k > width_) widen(k);
+    }
+    void swap(item_table& o) noexcept {
+        v_.swap(o.v_);
+        std::swap(width_, o.width_);
+        std::swap(rows_, o.rows_);
+    }
     std::size_t bytes() const { return v_.capacity() * sizeof(T); }
 
 private:
     std::size_t at(int row, int k) const {
-        assert(row >= 0 && row <= rows() && k >= 1 && k <= Width);
-        return static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(k - 1);
+        assert(row >= 0 && row <= rows_ && k >= 1 && k <= width_);
+        return static_cast<std::size_t>(row) * width_ + static_cast<std::size_t>(k - 1);
+    }
+    void widen(int k) {
+        if (k > Capacity) list_capacity_stop(Capacity);
+        assert(k >= 1);
+        // Doubling keeps the number of moves small when lists grow one by one.
+        const int w = std::max(k, std::min(Capacity, 2 * width_));
+        std::vector<T> wider((static_cast<std::size_t>(rows_) + 1) * w);
+        for (int r = 0; r <= rows_; ++r) {
+            std::copy_n(v_.begin() + static_cast<std::ptrdiff_t>(r) * width_, width_,
+                        wider.begin() + static_cast<std::ptrdiff_t>(r) * w);
+        }
+        v_.swap(wider);
+        width_ = w;
     }
     std::vector<T> v_;
+    int width_ = 0;
+    int rows_ = 0;
 };
 
 template <class T>

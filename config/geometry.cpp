@@ -11,48 +11,51 @@ constexpr float degree = 0.017453292f;  // radians per degree
 void fractcoord(float& v, float s) { v = v / s; }
 void wholecoord(float& v, float s) { v = v * s; }
 
-void normalise_coordinates(configuration& cfg) {
+namespace {
+
+// Applies f(value, box edge) to the molecule centres and f(value, L) to the
+// radii, atom positions and partner distances.
+template <class F>
+void each_length(configuration& cfg, F f) {
     const float box = cfg.cr.box;
     const float len = cfg.mr.intra_length;
-    fractcoord(cfg.mr.atom_step, len);
-    fractcoord(cfg.mr.default_translation_step, box);
-    if (cfg.mr.default_translation_step > 0.25f) cfg.mr.default_translation_step = 0.25f;
-    for (int p = 1; p <= cfg.mi.npairs; ++p) wholecoord(cfg.mr.bond_force[p], len);
     for (int m = 1; m <= cfg.ci.nmol; ++m) {
-        fractcoord(cfg.cr.cx[m], box);
-        fractcoord(cfg.cr.cy[m], box);
-        fractcoord(cfg.cr.cz[m], box);
-        fractcoord(cfg.cr.mol_radius[m], len);
+        f(cfg.cr.cx[m], box);
+        f(cfg.cr.cy[m], box);
+        f(cfg.cr.cz[m], box);
+        f(cfg.cr.mol_radius[m], len);
         for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
-            fractcoord(cfg.mr.x[i], len);
-            fractcoord(cfg.mr.y[i], len);
-            fractcoord(cfg.mr.z[i], len);
-            float* d = cfg.mr.partner_distance.row(i);
-            for (int k = 0; k < cfg.mi.npartners[i]; ++k) fractcoord(d[k], len);
+            f(cfg.mr.x[i], len);
+            f(cfg.mr.y[i], len);
+            f(cfg.mr.z[i], len);
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) f(cfg.mr.partner_distance(i, k), len);
         }
     }
 }
 
+// The default translation step never exceeds a quarter box edge in box units.
+void cap_translation_step(configuration& cfg) {
+    if (cfg.mr.default_translation_step > 0.25f) cfg.mr.default_translation_step = 0.25f;
+}
+
+}  // namespace
+
+void normalise_coordinates(configuration& cfg) {
+    const float len = cfg.mr.intra_length;
+    fractcoord(cfg.mr.atom_step, len);
+    fractcoord(cfg.mr.default_translation_step, cfg.cr.box);
+    cap_translation_step(cfg);
+    for (int p = 1; p <= cfg.mi.npairs; ++p) wholecoord(cfg.mr.bond_force[p], len);
+    each_length(cfg, fractcoord);
+}
+
 void unnormalise_coordinates(configuration& cfg) {
-    const float box = cfg.cr.box;
     const float len = cfg.mr.intra_length;
     wholecoord(cfg.mr.atom_step, len);
-    if (cfg.mr.default_translation_step > 0.25f) cfg.mr.default_translation_step = 0.25f;
-    wholecoord(cfg.mr.default_translation_step, box);
+    cap_translation_step(cfg);
+    wholecoord(cfg.mr.default_translation_step, cfg.cr.box);
     for (int p = 1; p <= cfg.mi.npairs; ++p) fractcoord(cfg.mr.bond_force[p], len);
-    for (int m = 1; m <= cfg.ci.nmol; ++m) {
-        wholecoord(cfg.cr.cx[m], box);
-        wholecoord(cfg.cr.cy[m], box);
-        wholecoord(cfg.cr.cz[m], box);
-        wholecoord(cfg.cr.mol_radius[m], len);
-        for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
-            wholecoord(cfg.mr.x[i], len);
-            wholecoord(cfg.mr.y[i], len);
-            wholecoord(cfg.mr.z[i], len);
-            float* d = cfg.mr.partner_distance.row(i);
-            for (int k = 0; k < cfg.mi.npartners[i]; ++k) wholecoord(d[k], len);
-        }
-    }
+    each_length(cfg, wholecoord);
 }
 
 void vecpro(const vec3& a, const vec3& b, vec3& out) {
