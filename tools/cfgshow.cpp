@@ -11,7 +11,7 @@
 #include "framework/layout.h"
 #include "framework/startup.h"
 #include "framework/stop.h"
-#include "tools/cfgshow_answers.h"
+#include "tools/cfgshow_io.h"
 
 namespace suite {
 

@@ -9,19 +9,11 @@
 #include "framework/startup.h"
 #include "framework/stop.h"
 #include "tools/cfgshow.h"
-#include "tools/cfgshow_answers.h"
+#include "tools/cfgshow_io.h"
 
 namespace suite {
 
 namespace {
-
-// Writes a whole file; false when it could not be written.
-bool write_whole(const std::string& path, const std::string& text) {
-    safe_file_writer out(path);
-    if (!out.is_open()) return false;
-    out.stream() << text;
-    return out.commit();
-}
 
 [[noreturn]] void cannot_write(const std::string& path) {
     static const record_layout L{"(/'cfgshow> Not able to open file ',a)"};

@@ -6,6 +6,7 @@
 #include "framework/free_format.h"
 #include "framework/layout.h"
 #include "tools/cfgshow.h"
+#include "tools/cfgshow_io.h"
 
 namespace suite {
 
@@ -29,13 +30,6 @@ bool read_entry(text_file_reader& in, T&... targets) {
     if (!line) return false;
     free_reader r(*line, [&in] { return in.next_line(); });
     return r(targets...);
-}
-
-bool write_whole(const std::string& path, const std::string& text) {
-    safe_file_writer out(path);
-    if (!out.is_open()) return false;
-    out.stream() << text;
-    return out.commit();
 }
 
 }  // namespace

@@ -186,6 +186,23 @@ TEST_F(BallstickOutput, BondsJoinEachMoleculeAndTheBoxSurroundsThem) {
     }
 }
 
+TEST(BallstickStereo, AStereoRequestEndsTheBondLinesAndGivesOneView) {
+    temp_folder dir;
+    write_file(dir / "water.ato", water_ato(four_waters));
+    host_setup h;
+    h.binaries = "/bin";
+    h.cfgshow = "true";
+    write_file(dir / "hostcmds.txt", h.text());
+    const auto r =
+        run_cfgshow(dir.path(), dir.with_separator(), "water", "2\n" + first_answers + "ste 0 0 0 0\n1\n10 20\nyes\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(contains(r.output, "stereo plot: "));
+    EXPECT_TRUE(contains(r.output, "cfgshow> Give plot rotation about x and y (deg): "));
+    EXPECT_TRUE(r.output.ends_with(" && /bin/true < plot.txt\n 0\n")) << r.output;
+    EXPECT_EQ(lines_of(read_file(dir / "mypgcfgshow.txt"))[3], "   10.00000   20.00000");
+    EXPECT_EQ(lines_of(read_file(dir / "mypgcfgshow.txt"))[4], "yes ");
+}
+
 // Jmol is replaced by a script that records how it was started.
 TEST(JmolOutput, OpenBabelReadsTheXyzFile) {
     temp_folder dir;
