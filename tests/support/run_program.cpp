@@ -130,8 +130,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string unix_hostcmds() {
-    return "system_ls            ls -1\n"
-           "system_cd            cd\n"
+    return "system_ls           ls -1\n"
+           "system_cd           cd\n"
            "system_termination   /\n"
            "system_join          &&\n"
            "system_gnu           gnuplot\n"

@@ -1,0 +1,144 @@
+// The style files gnuatoms.txt and gnubonds.txt as cfgshow reads, extends and
+// rewrites them from run to run (output kind 4: the style questions, and no
+// viewer), the bond search, and the gnuplot strings.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/tools/cfgshow_support.h"
+#include "tools/cfgshow.h"
+
+namespace suite::testing {
+namespace {
+
+class StyleFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_file(dir / "water.ato", water_ato(four_waters));
+        write_file(dir / "hostcmds.txt", host_setup{}.text());
+    }
+    run_result run(const std::string& answers) {
+        return run_cfgshow(dir.path(), dir.with_separator(), "water", "4\n1\n0\n" + answers);
+    }
+    std::string read(const std::string& name) const { return read_file(dir / name); }
+    temp_folder dir;
+};
+
+TEST_F(StyleFiles, KnownClassesAreKeptAndNewOnesAskedForAndAdded) {
+    // The entry after the unreadable line is not read.
+    write_file(dir / "gnuatoms.txt", " 2.0 0.1 30.0\n O 3 0.35 4 9 0.9 0.1 0.1\n bad line\n H 1 0.1 1 1 1 1 1\n");
+    const auto r = run("0.25 0 0 1\n5 3\n0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "\ncfgshow> Number of classes read from gnuatoms.txt =     1\n"));
+    EXPECT_FALSE(contains(r.output, "values for class O  "));
+    EXPECT_TRUE(contains(r.output, "values for class H  "));
+    // Step 2: -3.5 and 2.8 go out to -4 and 4.
+    EXPECT_TRUE(contains(r.output, "cfgshow> Min and max of plot =  -0.400000E+01  0.400000E+01\n")) << r.output;
+    EXPECT_EQ(read("gnuatoms.txt"), " 2.0 0.1 30.0\n"
+                                    " O       3    0.35000     4     9  0.900  0.100  0.100\n"
+                                    " H       5    0.25000     3    15  0.000  0.000  1.000\n");
+}
+
+TEST_F(StyleFiles, AnUnreadableFirstLineGivesTheDefaults) {
+    write_file(dir / "gnuatoms.txt", " x y z\n O 3 0.35 4 9 0.9 0.1 0.1\n");
+    write_file(dir / "gnubonds.txt", " 0.5 0.5\n O H 0.9 1.1 0.1\n");
+    const auto r = run("0.3 1 0 0\n7 1\n0.2 0 1 0\n6 2\n0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "gnuatoms.txt =     0\n"));
+    EXPECT_TRUE(contains(r.output, "cfgshow> Total number of bonds read in =   0\n"));
+    EXPECT_TRUE(read("gnuatoms.txt").starts_with(" 1.0 0.05 45.0\n O       7    0.30000"));
+    EXPECT_EQ(read("gnubonds.txt"), "    0.20000    0.20000    0.20000    0.10000    0.10000    0.10000    0.05000\n");
+}
+
+TEST_F(StyleFiles, TypedBondsReplaceTheSamePairInEitherOrderOrAreAdded) {
+    write_file(dir / "gnuatoms.txt", " 1.0 0.05 45.0\n O 7 0.3 1 15 1 0 0\n H 6 0.2 2 15 0 1 0\n");
+    write_file(dir / "gnubonds.txt", " 0.3 0.3 0.3 0.5 0.5 0.5 0.02\n O H 0.5 0.6 0.2\n H H 1.5 1.7 0.05\n");
+    const auto r = run("H O 0.9 1.1 0.1\nO O 2 3 0.3\n0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "cfgshow> Total number of bonds read in =   3\n"));
+    EXPECT_EQ(read("gnubonds.txt"), "    0.30000    0.30000    0.30000    0.50000    0.50000    0.50000    0.02000\n"
+                                    " O   H      0.90000    1.10000    0.10000\n"
+                                    " H   H      1.50000    1.70000    0.05000\n"
+                                    " O   O      2.00000    3.00000    0.30000\n");
+    // An immediate end keeps the table; the file is written again.
+    const auto again = run("0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_TRUE(contains(again.output, "cfgshow> Total number of bonds read in =   3\n"));
+    EXPECT_EQ(lines_of(read("gnubonds.txt")).size(), 4u);
+}
+
+TEST_F(StyleFiles, AtMost120ClassesAreRead) {
+    std::string text = " 1.0 0.05 45.0\n";
+    for (int k = 0; k < 121; ++k) text += " C" + std::to_string(k) + " 1 0.1 1 15 0 0 0\n";
+    write_file(dir / "gnuatoms.txt", text);
+    // No class can be added for O and H: their atoms are left out of the picture.
+    const auto r = run("0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "gnuatoms.txt =   120\n"));
+    EXPECT_TRUE(contains(r.output, "cfgshow> Following atom classes will be plotted:-\n\n")) << r.output;
+    EXPECT_EQ(lines_of(read("gnuatoms.txt")).size(), 121u);
+}
+
+using point = std::array<float, 3>;
+
+TEST(FindBonds, FirstMatchingTypeInTableOrderForEachPair) {
+    const std::vector<point> pos{{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 1.5}};
+    const std::vector<std::string> sym{"O  ", "H  ", "H  ", "C  "};
+    const std::vector<bond_type> types{{"H  ", "O  ", 0.5, 1.0, 0.1},    // O-H at exactly 1.0
+                                       {"O  ", "H  ", 1.5, 2.5, 0.2},    // the other O-H, 2.0
+                                       {"O  ", "H  ", 0.0, 9.0, 0.3},    // never reached first
+                                       {"C  ", "O  ", 1.5, 1.5, 0.4},    // exactly 1.5
+                                       {"H  ", "H  ", 0.0, 2.236, 0.5}}; // sqrt(5) = 2.23607 > 2.236
+    // H-C has no type; H-H is just too long.
+    EXPECT_EQ(find_bonds_plain(pos, sym, types), (std::vector<plot_bond>{{0, 1, 0}, {0, 2, 1}, {0, 3, 3}}));
+    EXPECT_EQ(find_bonds(pos, sym, types), find_bonds_plain(pos, sym, types));
+}
+
+TEST(FindBonds, TheCellSearchFindsWhatThePlainSearchFinds) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> coord(-12.0f, 12.0f);
+    const std::vector<std::string> names{"O  ", "H  ", "C  ", "N  "};
+    for (int n : {0, 1, 2, 50, 3000}) {
+        std::vector<point> pos;
+        std::vector<std::string> sym;
+        for (int k = 0; k < n; ++k) {
+            pos.push_back({coord(gen), coord(gen), coord(gen)});
+            sym.push_back(names[static_cast<std::size_t>(k) % names.size()]);
+        }
+        // Atoms at the exact length limits of their types.
+        if (n > 10) {
+            pos[1] = {pos[0][0] + 1.25f, pos[0][1], pos[0][2]};
+            pos[5] = {pos[4][0], pos[4][1], pos[4][2] - 2.0f};
+        }
+        const std::vector<bond_type> types{{"O  ", "H  ", 0.8, 1.25, 0.1},
+                                           {"H  ", "O  ", 1.0, 2.0, 0.2},
+                                           {"C  ", "C  ", 0.5, 1.6, 0.3},
+                                           {"N  ", "O  ", 2.0, 2.0, 0.1},
+                                           {"H  ", "N  ", 3.0, 2.0, 0.1},
+                                           {"X  ", "O  ", 0.0, 50.0, 0.1}};
+        const auto plain = find_bonds_plain(pos, sym, types);
+        EXPECT_EQ(find_bonds(pos, sym, types), plain) << n;
+        if (n == 3000) {
+            EXPECT_GT(plain.size(), 100u);
+        }
+    }
+}
+
+TEST(GnuplotString, GnuplotPrintsTheTextAsItStands) {
+    temp_folder dir;
+    const std::vector<std::string> texts{"plain/path.dat", "it's", "'", "''", "'''x", "a\nb", "\r\n'",
+                                         "`touch P1`", "$(touch P2);\"x\" @x", "c:\\dir\\", ""};
+    std::string script;
+    for (const auto& t : texts) script += "print " + gnuplot_string(t) + "\nprint '|'\n";
+    write_file(dir / "print.gnu", script);
+    const auto r = run_program(GNUPLOT, {"print.gnu"}, "", dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string expected;
+    for (const auto& t : texts) expected += t + "\n|\n";
+    EXPECT_EQ(r.output, expected);
+    EXPECT_FALSE(std::filesystem::exists(dir / "P1"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "P2"));
+}
+
+}  // namespace
+}  // namespace suite::testing

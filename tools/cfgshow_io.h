@@ -1,0 +1,32 @@
+// cfgshow's console answers, read in free format, and its whole-file writes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "framework/context.h"
+#include "framework/files.h"
+#include "framework/free_format.h"
+#include "framework/stop.h"
+
+namespace suite {
+
+// Reads the items of one answer in free format: an answer short of items
+// goes on to the next lines.  An item that does not read stops the program
+// (end of input stops it through the console).
+template <class... T>
+void read_answer(run_context& ctx, T&... targets) {
+    free_reader r(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); });
+    if (!r(targets...)) stop_program("cfgshow> Cannot read the answer: " + r.bad_item());
+}
+
+// Writes a whole file (created or replaced only once it is complete); false
+// when it could not be written.
+inline bool write_whole(const std::string& path, const std::string& text) {
+    safe_file_writer out(path);
+    if (!out.is_open()) return false;
+    out.stream() << text;
+    return out.commit();
+}
+
+}  // namespace suite
