@@ -83,6 +83,16 @@ TEST(Startup, HostCommandFileRules) {
     EXPECT_EQ(lines[15], "pointtype 8 pointsize 0.5");
 }
 
+TEST(Startup, TheTestHostFileIsReadWhole) {
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    const auto lines = lines_of(run_program(driver_path("hostcmds_object_driver"), {}, "", dir.path()).output);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "1[ls -1]");
+    EXPECT_EQ(lines[1], "2[cd]");
+    EXPECT_EQ(lines[14], "15[\"]");
+}
+
 struct cd_case {
     const char* what;
     std::string input;
