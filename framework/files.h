@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/free_format.h"
+
 namespace suite {
 
 // Reads a text file one line at a time.  Lines come without their line end
@@ -55,5 +57,16 @@ private:
 };
 
 bool file_exists(const std::string& path);
+
+// Reads one free-format record from the file, going on to its next lines
+// when the record is short.  False at the end of the file or on an item that
+// does not read.
+template <class... T>
+bool read_free_record(text_file_reader& in, T&... targets) {
+    auto line = in.next_line();
+    if (!line) return false;
+    free_reader r(*line, [&in] { return in.next_line(); });
+    return r(targets...);
+}
 
 }  // namespace suite

@@ -26,15 +26,6 @@ constexpr int background_index = 16;
 constexpr float difuse = 1.0f, shine = 0.1f, polish = 1.0f;
 constexpr int rod_sides = 36;
 
-// One record read in free format, continuing on the next lines when short.
-template <class... T>
-bool read_record(text_file_reader& in, T&... targets) {
-    auto line = in.next_line();
-    if (!line) return false;
-    free_reader r(*line, [&in] { return in.next_line(); });
-    return r(targets...);
-}
-
 // The next line of the parameter file; the program stops when there is none.
 std::string parameter_line(text_file_reader& params, const std::string& name) {
     auto line = params.next_line();
@@ -63,7 +54,7 @@ void read_ballstick_atoms(const std::string& path, ballstick_model& m) {
     while (static_cast<int>(m.atom.size()) < ballstick_max_atoms) {
         std::string name;
         float x = 0, y = 0, z = 0, radius = 0, red = 0, green = 0, blue = 0;
-        if (!read_record(in, name, x, y, z, radius, red, green, blue)) break;
+        if (!read_free_record(in, name, x, y, z, radius, red, green, blue)) break;
         name = pad(name, 3);
         m.largest = std::max({m.largest, std::abs(x), std::abs(y), std::abs(z)});
         auto it = std::find(t.name.begin(), t.name.end(), name);
@@ -86,7 +77,7 @@ void read_ballstick_bonds(const std::string& path, ballstick_model& m) {
     for (;;) {
         float radius = 0;
         int a = 0, b = 0;
-        if (!read_record(in, radius, a, b)) break;
+        if (!read_free_record(in, radius, a, b)) break;
         if (static_cast<int>(m.bond_radius.size()) >= ballstick_max_bonds)
             stop_program("ballstick> More than 300000 bonds in file " + path);
         if (cap > 0.0f && radius > cap) radius = cap;

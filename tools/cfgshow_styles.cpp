@@ -16,20 +16,7 @@ namespace {
 // file is missing or its first record does not read.
 template <class... T>
 bool read_header(text_file_reader& in, const std::string& path, T&... targets) {
-    if (!in.open(path)) return false;
-    auto first = in.next_line();
-    if (!first) return false;
-    free_reader r(*first, [&in] { return in.next_line(); });
-    return r(targets...);
-}
-
-// Reads one entry: a record (continuing on the next lines when short).
-template <class... T>
-bool read_entry(text_file_reader& in, T&... targets) {
-    auto line = in.next_line();
-    if (!line) return false;
-    free_reader r(*line, [&in] { return in.next_line(); });
-    return r(targets...);
+    return in.open(path) && read_free_record(in, targets...);
 }
 
 }  // namespace
@@ -44,7 +31,7 @@ void gnuatomsread(atom_class_table& t, const std::string& path) {
     t.scale = scale;
     while (static_cast<int>(t.classes.size()) < cfgshow_max_classes) {
         atom_class c;
-        if (!read_entry(in, c.symbol, c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue)) break;
+        if (!read_free_record(in, c.symbol, c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue)) break;
         c.symbol = pad(c.symbol, 3);
         t.classes.push_back(c);
     }
@@ -69,7 +56,7 @@ void gnubondsread(bond_type_table& t, const std::string& path) {
     t.edge_radius = r3;
     while (static_cast<int>(t.types.size()) < cfgshow_max_bondtypes) {
         bond_type e;
-        if (!read_entry(in, e.symbol1, e.symbol2, e.rmin, e.rmax, e.radius)) break;
+        if (!read_free_record(in, e.symbol1, e.symbol2, e.rmin, e.rmax, e.radius)) break;
         e.symbol1 = pad(e.symbol1, 3);
         e.symbol2 = pad(e.symbol2, 3);
         t.types.push_back(e);
