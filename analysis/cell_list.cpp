@@ -29,14 +29,13 @@ cell_list::cell_list(std::span<const float> x, std::span<const float> y, std::sp
     const double width = std::max(0.0, static_cast<double>(cutoff)) + rounding_margin * (1.0 + largest);
     // Cells a side: as many as the cut-off allows, but not many more cells
     // than members.
-    const double fit = std::floor(1.0 / width);
     const double most = std::max(3.0, std::floor(std::cbrt(2.0 * static_cast<double>(members.size()))));
-    const int n = static_cast<int>(std::min(fit, most));
-    if (!std::isfinite(width) || n < 3) {
+    const double n = std::isfinite(width) ? std::min(std::floor(1.0 / width), most) : 0.0;
+    if (n < 3.0) {
         order_.assign(members.begin(), members.end());
         return;
     }
-    n_ = n;
+    n_ = static_cast<int>(n);
     const auto ncells = static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
     std::vector<int> cell(members.size());
     start_.assign(ncells + 1, 0);

@@ -23,9 +23,9 @@ namespace suite {
 class cell_list {
 public:
     // Sorts the atoms `members` (indices into x, y, z) into cells for the
-    // cut-off `cutoff` (box units).  The margin is set from the largest
-    // coordinate of all of x, y, z, so query points must be positions from
-    // the same arrays.  The number of cells is kept within about twice the
+    // cut-off `cutoff` (box units).  Positions must be finite numbers.  The
+    // margin is set from the largest coordinate of all of x, y, z, so query
+    // points must be positions from the same arrays.  The number of cells is kept within about twice the
     // number of members, so a tiny cut-off costs no more than a short one.
     cell_list(std::span<const float> x, std::span<const float> y, std::span<const float> z,
               std::span<const int> members, float cutoff);
