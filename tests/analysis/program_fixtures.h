@@ -1,0 +1,75 @@
+// Fixtures of the analysis program tests: small configurations written as
+// .ato text (molecules of atoms given by label and offset from the molecule
+// centre in angstrom, with optional partners numbered within the molecule;
+// every label its own atom type, in order of first appearance), and the
+// numbers of a column file.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace suite::testing {
+
+struct fixture_atom {
+    std::string label;
+    double x = 0, y = 0, z = 0;
+    std::vector<int> partners;  // numbers within the molecule, from 1
+};
+
+struct fixture_molecule {
+    double cx = 0, cy = 0, cz = 0;
+    std::vector<fixture_atom> atoms;
+};
+
+// A molecule of one atom at (x, y, z).
+inline fixture_molecule single_atom(const std::string& label, double x, double y, double z) {
+    return {x, y, z, {{label, 0, 0, 0, {}}}};
+}
+
+inline std::string ato_text(double box, const std::vector<fixture_molecule>& molecules) {
+    std::ostringstream s;
+    s.precision(9);
+    s << ' ' << molecules.size() << ' ' << box << " 300.0\n 0.0 0.0 0.0 0.0 0.0 65.0\n";
+    std::vector<std::string> labels;
+    for (std::size_t m = 0; m < molecules.size(); ++m) {
+        const fixture_molecule& mol = molecules[m];
+        s << ' ' << mol.atoms.size() << ' ' << mol.cx << ' ' << mol.cy << ' ' << mol.cz << " 0 0 0 " << m + 1
+          << '\n';
+        for (std::size_t a = 0; a < mol.atoms.size(); ++a) {
+            const fixture_atom& atom = mol.atoms[a];
+            std::string label = atom.label;
+            label.resize(3, ' ');
+            s << ' ' << label << "     " << a + 1 << '\n';
+            s << ' ' << atom.x << ' ' << atom.y << ' ' << atom.z << '\n';
+            s << ' ' << atom.partners.size();
+            for (const int p : atom.partners) s << ' ' << p << " 1.0";
+            s << '\n';
+            bool known = false;
+            for (const auto& l : labels) known = known || l == atom.label;
+            if (!known) labels.push_back(atom.label);
+        }
+        s << " 0\n";
+    }
+    for (const auto& l : labels) s << ' ' << l << "   X   0\n 0.0 0.0 1.0 0.0 0.0\n";
+    s << " 0.0 0.0\n";
+    return s.str();
+}
+
+// The rows of numbers of a column file (its "#" title line left out).
+inline std::vector<std::vector<double>> column_rows(const std::string& text) {
+    std::vector<std::vector<double>> rows;
+    for (const auto& line : lines_of(text)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::vector<double> row;
+        double v;
+        while (in >> v) row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace suite::testing
