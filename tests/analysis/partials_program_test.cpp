@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 
 #include "framework/words.h"
+#include "tests/analysis/program_fixtures.h"
 #include "tests/support/run_program.h"
 
 namespace suite {
@@ -18,29 +18,7 @@ using namespace suite::testing;
 // B-A2 4.301 Å; with a2y = 5.5, A1-A2 is 4.5 and B-A2 5.148 Å (past half the
 // box, dropped).
 std::string box_with(double a2y) {
-    std::ostringstream s;
-    s << " 3 10.0 300.0\n 0.0 0.0 0.0 0.0 0.0 65.0\n";
-    const double centres[3][3] = {{1, 1, 1}, {1, 1, 3.5}, {1, a2y, 1}};
-    const char* labels[3] = {"A", "B", "A"};
-    for (int m = 0; m < 3; ++m) {
-        s << " 1 " << centres[m][0] << ' ' << centres[m][1] << ' ' << centres[m][2] << " 0 0 0 " << m + 1 << '\n';
-        s << ' ' << labels[m] << "          1\n 0.0 0.0 0.0\n 0\n 0\n";
-    }
-    s << " A   X   0\n 0.0 0.0 1.0 0.0 0.0\n B   X   0\n 0.0 0.0 1.0 0.0 0.0\n 0.0 0.0\n";
-    return s.str();
-}
-
-std::vector<std::vector<double>> numbers_of(const std::string& text) {
-    std::vector<std::vector<double>> rows;
-    for (const auto& line : lines_of(text)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream in(line);
-        std::vector<double> row;
-        double v;
-        while (in >> v) row.push_back(v);
-        rows.push_back(row);
-    }
-    return rows;
+    return ato_text(10.0, {single_atom("A", 1, 1, 1), single_atom("B", 1, 1, 3.5), single_atom("A", 1, a2y, 1)});
 }
 
 constexpr double four_pi_over_3 = 4.1887903;
@@ -75,7 +53,7 @@ TEST(PartialsProgram, ThreeRunsGiveTheHandWorkedAveragesAndRewriteTheInputFile) 
     EXPECT_EQ(head, "# " + pad("r", 14) + " " + pad("   A-A", 29) + " " + pad("   A-B", 29) + " " +
                         pad("   B-B", 29));
 
-    const auto rows = numbers_of(read_file(dir / "run1.PARTIALS.g01"));
+    const auto rows = column_rows(read_file(dir / "run1.PARTIALS.g01"));
     ASSERT_EQ(rows.size(), 5u);
     for (std::size_t b = 0; b < 5; ++b) {
         ASSERT_EQ(rows[b].size(), 7u);
@@ -121,7 +99,7 @@ TEST(PartialsProgram, WithoutAccumulationEachRunOverwritesAndKeepsMinusOne) {
         ASSERT_EQ(r.status, 0) << r.output;
     }
     EXPECT_NE(read_file(dir / "w.PARTIALS.dat").find("\nnsumt       -1  "), std::string::npos);
-    const auto rows = numbers_of(read_file(dir / "w.PARTIALS.g01"));
+    const auto rows = column_rows(read_file(dir / "w.PARTIALS.g01"));
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_GT(rows[3][1], 0.0);
     EXPECT_EQ(rows[3][2], 0.0);
