@@ -53,7 +53,7 @@ void partials_grid(const partials_i& pi, partials_r& pr, float box) {
     initgofz(pi.nz, pi.ndist, pr.hist, partials_max_points);
 }
 
-void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, const partials_atoms& atoms,
+void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, const box_atoms& atoms,
                    int threads) {
     static const record_layout pair_line{"(1x,i5,5(1x,e13.6))"};
     const float box = atoms.box;
@@ -65,37 +65,25 @@ void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, cons
         stop_program("find_partials> The pair list and r grid are not set up for nz = " +
                      std::to_string(pi.nz));
     const std::size_t natoms = atoms.type.size();
-    const std::size_t nmol = atoms.cx.size();
     if (atoms.molecule.size() != natoms || atoms.x.size() != natoms || atoms.y.size() != natoms ||
-        atoms.z.size() != natoms || atoms.cy.size() != nmol || atoms.cz.size() != nmol)
-        stop_program("find_partials> The atom and molecule arrays differ in length");
+        atoms.z.size() != natoms)
+        stop_program("find_partials> The atom arrays differ in length");
 
-    // Positions in box units: molecule centre plus the atom's offset.
-    std::vector<float> x(natoms), y(natoms), z(natoms);
-    std::vector<int> type(natoms), molecule(natoms);
+    // Types from 0 for the histogram.
+    std::vector<int> type(natoms);
     std::vector<long long> count(static_cast<std::size_t>(atoms.ntypes), 0);
     for (std::size_t i = 0; i < natoms; ++i) {
         const int t = atoms.type[i];
-        const int m = atoms.molecule[i];
-        if (t < 1 || t > atoms.ntypes || m < 1 || static_cast<std::size_t>(m) > nmol)
+        if (t < 1 || t > atoms.ntypes)
             stop_program("find_partials> Atom " + std::to_string(i + 1) + " has type " + std::to_string(t) +
-                         " and molecule " + std::to_string(m) + ", beyond the configuration's " +
-                         std::to_string(atoms.ntypes) + " types and " + std::to_string(nmol) + " molecules");
-        const auto mm = static_cast<std::size_t>(m - 1);
-        x[i] = atoms.cx[mm] + atoms.x[i];
-        y[i] = atoms.cy[mm] + atoms.y[i];
-        z[i] = atoms.cz[mm] + atoms.z[i];
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(z[i]))
-            stop_program("find_partials> Atom " + std::to_string(i + 1) +
-                         " has a position that is not a finite number");
+                         ", beyond the configuration's " + std::to_string(atoms.ntypes) + " types");
         type[i] = t - 1;
-        molecule[i] = m;
         ++count[static_cast<std::size_t>(t - 1)];
     }
     if (natoms > static_cast<std::size_t>(pair_histogram_max_atoms))
         stop_program("find_partials> More than " + std::to_string(pair_histogram_max_atoms) + " atoms");
 
-    const pair_atoms pa{x, y, z, type, molecule, atoms.ntypes};
+    const pair_atoms pa{atoms.x, atoms.y, atoms.z, type, atoms.molecule, atoms.ntypes};
     const std::vector<std::int64_t> counts = pair_histogram(pa, pi.nz, pr.dr, threads);
 
     const float volume = box * box * box;

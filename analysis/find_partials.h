@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_run.h"
+
 namespace suite {
 
 inline constexpr int partials_max_points = 1000;  // r values (nz)
@@ -39,18 +41,6 @@ struct partials_c {
     std::vector<std::string> label1, label2;
 };
 
-// The atoms of a configuration in box units, as normalise_coordinates leaves
-// them: types and molecules 1-based, offsets from the molecule centre per
-// atom, centres per molecule.
-struct partials_atoms {
-    int ntypes = 0;
-    std::span<const int> type;
-    std::span<const int> molecule;
-    std::span<const float> x, y, z;
-    std::span<const float> cx, cy, cz;
-    float box = 0.0f;  // edge in ångström
-};
-
 // Every type i and every type j from i on, in this order, up to 820 pairs,
 // with the labels of the types (labels[k] of type k+1).
 void partials_pairs(partials_i& pi, partials_c& pc, int ntypes, std::span<const std::string> labels);
@@ -63,9 +53,9 @@ void partials_grid(const partials_i& pi, partials_r& pr, float box);
 // Histograms every intermolecular atom pair per type pair, prints the atom
 // counts and density of each pair, and divides the bins by the ideal-gas
 // count of their shells.  `threads`: 0 for every processor.  Stops the
-// program on a configuration it cannot measure (box edge not positive, an
-// atom's type, molecule or position out of range).
-void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, const partials_atoms& atoms,
+// program on a box edge that is not positive or an atom type out of range
+// (atoms_in_box_units has checked the rest).
+void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, const box_atoms& atoms,
                    int threads = 0);
 
 // The abscissa title "r" and the column titles: three blanks, label 1 up to

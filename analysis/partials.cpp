@@ -6,43 +6,11 @@
 #include "analysis/analysis_run.h"
 #include "analysis/find_partials.h"
 #include "config/geometry.h"
-#include "framework/averages.h"
 #include "framework/class_tables.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
 
 namespace suite {
-
-namespace {
-
-// The atoms of the loaded configuration as the worker takes them: positions
-// in box units after normalise_coordinates.
-struct atom_arrays {
-    std::vector<int> type, molecule;
-    std::vector<float> x, y, z, cx, cy, cz;
-
-    explicit atom_arrays(const configuration& cfg) {
-        const int n = cfg.mi.natoms;
-        for (int i = 1; i <= n; ++i) {
-            type.push_back(cfg.mi.atom_type[i]);
-            molecule.push_back(cfg.mi.atom_molecule[i]);
-            x.push_back(cfg.mr.x[i]);
-            y.push_back(cfg.mr.y[i]);
-            z.push_back(cfg.mr.z[i]);
-        }
-        for (int m = 1; m <= cfg.ci.nmol; ++m) {
-            cx.push_back(cfg.cr.cx[m]);
-            cy.push_back(cfg.cr.cy[m]);
-            cz.push_back(cfg.cr.cz[m]);
-        }
-    }
-
-    partials_atoms view(int ntypes, float box) const {
-        return {ntypes, type, molecule, x, y, z, cx, cy, cz, box};
-    }
-};
-
-}  // namespace
 
 void run_partials(run_context& ctx) {
     setup_symbols_partials(ctx);
@@ -63,17 +31,12 @@ void run_partials(run_context& ctx) {
     const float box = cfg.cr.box;
     partials_grid(pi, pr, box);
     normalise_coordinates(cfg);
-    const atom_arrays atoms(cfg);
-    find_partials(ctx.out(), pi, pr, atoms.view(cfg.mi.ntypes, box));
+    find_partials(ctx.out(), pi, pr, atoms_in_box_units(cfg, "partials"));
     partials_titles(pi, pc);
 
-    wrcom wr;
-    wrcomc wc;
-    outgofz(ctx.out(), wr, wc, ctx.symbols.c.fullinputfile, 'g', pi.nz, pi.ndist, pi.nsumt, pr.r, pr.hist,
-            pr.avg, pr.err, pc.xtitle, pc.titles, partials_max_points);
+    fold_into_averages(ctx, 'g', pi.nz, pi.ndist, pi.nsumt, pr.r, pr.hist, pr.avg, pr.err, pc.xtitle, pc.titles,
+                       partials_max_points);
 
-    set_value(ctx, "nsumt", free_line(pi.nsumt));
-    set_value(ctx, "ndist", free_line(pi.ndist));
     static const record_layout pair_line{"(1x,i5,5x,a3,1x,a3)"};
     std::string appended;
     for (int k = 1; k <= pi.ndist; ++k) {

@@ -18,11 +18,17 @@ using namespace suite::testing;
 // further along y.  The C-C distance is 0.15 box (1.5 Å), the intermolecular
 // C-H distance 0.25 box (2.5 Å); the H and C of molecule 2 do not count.
 struct two_molecules {
-    std::vector<int> type = {1, 1, 2};
-    std::vector<int> molecule = {1, 2, 2};
-    std::vector<float> x = {0, 0, 0}, y = {0, 0, 0.2f}, z = {0, 0, 0};
-    std::vector<float> cx = {0.1f, 0.25f}, cy = {0.1f, 0.1f}, cz = {0.1f, 0.1f};
-    partials_atoms view() const { return partials_atoms{2, type, molecule, x, y, z, cx, cy, cz, 10.0f}; }
+    box_atoms atoms;
+    two_molecules() {
+        atoms.ntypes = 2;
+        atoms.box = 10.0f;
+        atoms.type = {1, 1, 2};
+        atoms.molecule = {0, 1, 1};
+        atoms.x = {0.1f, 0.25f, 0.25f};
+        atoms.y = {0.1f, 0.1f, 0.1f + 0.2f};
+        atoms.z = {0.1f, 0.1f, 0.1f};
+    }
+    const box_atoms& view() const { return atoms; }
 };
 
 TEST(FindPartials, PairListTitlesAndGrid) {
@@ -108,16 +114,12 @@ TEST(FindPartials, RefusesAConfigurationItCannotMeasure) {
     partials_pairs(pi, pc, 2, std::vector<std::string>{"C", "H"});
     pi.nz = 5;
     partials_grid(pi, pr, 10.0f);
-    two_molecules no_box, bad_molecule, bad_position;
-    bad_molecule.molecule[2] = 3;
-    bad_position.x[0] = std::numeric_limits<float>::infinity();
-    auto v = no_box.view();
-    v.box = 0.0f;
-    const std::vector<std::pair<partials_atoms, std::string>> cases = {
-        {v, "find_partials> The box edge 0.0 is not a positive length"},
-        {bad_molecule.view(),
-         "find_partials> Atom 3 has type 2 and molecule 3, beyond the configuration's 2 types and 2 molecules"},
-        {bad_position.view(), "find_partials> Atom 1 has a position that is not a finite number"},
+    two_molecules no_box, bad_type;
+    no_box.atoms.box = 0.0f;
+    bad_type.atoms.type[2] = 3;
+    const std::vector<std::pair<box_atoms, std::string>> cases = {
+        {no_box.view(), "find_partials> The box edge 0.0 is not a positive length"},
+        {bad_type.view(), "find_partials> Atom 3 has type 3, beyond the configuration's 2 types"},
     };
     for (const auto& [atoms, message] : cases) {
         std::ostringstream out;
