@@ -8,11 +8,10 @@
 
 namespace suite {
 
-bool open_and_read_input(run_context& ctx) {
+void open_and_read_input(run_context& ctx) {
     text_file_reader unit;
     const int status = setup_input_file(ctx, unit);
-    if (status != 0) return false;
-    return read_input_file(ctx, unit, status) == 0;
+    if (status != 0 || read_input_file(ctx, unit, status) != 0) stop_program("", error_status);
 }
 
 namespace {

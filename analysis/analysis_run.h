@@ -15,9 +15,10 @@
 namespace suite {
 
 // Finds, opens and replays the input file of the class whose table is
-// defined.  False when the run must end without output: no name, a missing
-// file, or a last line that was not recognised.
-bool open_and_read_input(run_context& ctx);
+// defined.  When the run must end without output (no name, a missing file,
+// or a last line that was not recognised) the program stops with an error
+// status; the messages have been printed.
+void open_and_read_input(run_context& ctx);
 
 // The value text of a parameter (trailing blanks dropped).
 const std::string& value_text(run_context& ctx, std::string_view name, int row = 1);

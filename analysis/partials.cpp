@@ -14,7 +14,7 @@ namespace suite {
 
 void run_partials(run_context& ctx) {
     setup_symbols_partials(ctx);
-    if (!open_and_read_input(ctx)) return;
+    open_and_read_input(ctx);
 
     configuration& cfg = ctx.cfg;
     partials_i pi;

@@ -6,12 +6,13 @@
 #include "framework/class_tables.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/stop.h"
 
 namespace suite {
 
 void run_triangles(run_context& ctx) {
     setup_symbols_triangles(ctx);
-    if (!open_and_read_input(ctx)) return;
+    open_and_read_input(ctx);
 
     configuration& cfg = ctx.cfg;
     triangles_i ti;
@@ -34,7 +35,7 @@ void run_triangles(run_context& ctx) {
         if (def.type1 == 0 || def.type2 == 0 || def.type3 == 0) {
             static const record_layout unmatched{"(/'triangles> atoms not matched to ','.ato file for distribution ',i3)"};
             ctx.out() << unmatched(k);
-            return;
+            stop_program("", error_status);
         }
         tc.label1.push_back(pad(label1, label_width));
         tc.label2.push_back(pad(label2, label_width));

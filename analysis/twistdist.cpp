@@ -72,7 +72,7 @@ void twistdist_titles(std::ostream& out, const configuration& cfg, const box_ato
 
 void run_twistdist(run_context& ctx) {
     setup_symbols_twistdist(ctx);
-    if (!open_and_read_input(ctx)) return;
+    open_and_read_input(ctx);
 
     configuration& cfg = ctx.cfg;
     twistdist_i ti;
@@ -90,7 +90,7 @@ void run_twistdist(run_context& ctx) {
         if (d.moltype == 0) {
             static const record_layout unmatched{"(/'twistdist> atom not matched to ','.ato file for distribution ',i3)"};
             ctx.out() << unmatched(k);
-            return;
+            stop_program("", error_status);
         }
         tc.label.push_back(pad(label, label_width));
         d.axis1 = atom_number(ctx, "ltyp1", k);

@@ -11,6 +11,7 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/stop.h"
 #include "framework/words.h"
 
 namespace suite {
@@ -366,7 +367,9 @@ void readgpr(run_context& ctx) {
             throw gprimport_failure(L(out));
         }
     } catch (const gprimport_failure& e) {
+        // The run ends on its message; the exit status tells a caller.
         ctx.out() << e.what();
+        stop_program("", error_status);
     }
 }
 

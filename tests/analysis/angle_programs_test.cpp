@@ -108,7 +108,7 @@ TEST(TrianglesProgram, AWaterMoleculePutsEachFormInTheBinOfItsAngle) {
 TEST(TrianglesProgram, EndsWithoutOutputOnAnUnmatchedLabelAndRefusesTooManyBins) {
     const refusal cases[] = {
         {"nsize 36\nndist 2\n" + triangle_row(1, "H", "O", "H", 1) + triangle_row(2, "H", "O", "XXX", 1),
-         "\ntriangles> atoms not matched to .ato file for distribution   2\n", 0},
+         "\ntriangles> atoms not matched to .ato file for distribution   2\n", 1},
         {"nsize 201\nndist 1\n" + triangle_row(1, "H", "O", "H", 1),
          "triangles> nsize = 201 must lie within 1 to 200: nothing written", 1},
     };
@@ -167,7 +167,7 @@ TEST(TwistdistProgram, FourAtomChainsGoToTheBinsOfTheirTorsionAnglesWithTheirSig
 TEST(TwistdistProgram, EndsWithoutOutputOnAnUnmatchedLabelAndRefusesAtomsBeyondTheMolecule) {
     const refusal cases[] = {
         {"nsize 36\nndist 2\n" + twist_row(1, "A", "4 4") + twist_row(2, "XXX", "4 4"),
-         "\ntwistdist> atom not matched to .ato file for distribution   2\n", 0},
+         "\ntwistdist> atom not matched to .ato file for distribution   2\n", 1},
         {"nsize 36\nndist 1\n" + twist_row(1, "A", "4 5"),
          "twistdist> Atom number 5 of distribution 1 is not an atom of molecule 1, which has 4 atoms: nothing written",
          1},

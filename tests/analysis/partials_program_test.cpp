@@ -110,9 +110,11 @@ TEST(PartialsProgram, EndsWithoutOutputOnAMissingInputOrAnUnrecognisedLastLine) 
     write_file(dir / "hostcmds.txt", unix_hostcmds());
     write_file(dir / "box.ato", box_with(4.5));
     auto r = run_program(program_path("partials"), {dir.with_separator(), "partials", "none"}, "", dir.path());
+    EXPECT_NE(r.status, 0) << "a run that writes nothing tells the caller";
     EXPECT_NE(r.output.find("setup_input_file> Problems with specified input file: none.PARTIALS.dat"), std::string::npos);
     write_file(dir / "bad.PARTIALS.dat", "bad  Title of this file\nfnameato box.ato\nnz 5\nnonsense here\n");
     r = run_program(program_path("partials"), {dir.with_separator(), "partials", "bad"}, "", dir.path());
+    EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("process_commands> Command not recognised"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.PARTIALS.g01"));
     EXPECT_FALSE(std::filesystem::exists(dir / "none.PARTIALS.g01"));

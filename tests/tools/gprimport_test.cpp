@@ -270,7 +270,7 @@ TEST(Gprimport, RunsThatEndWithAMessage) {
         if (!c.gpr.empty()) write_file(dir / "x.gpr", c.gpr);
         const auto r = run_program(program_path("gprimport"), {dir.with_separator(), "gprimport", c.word}, "",
                                    dir.path());
-        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.status, 1) << c.name << ": a run that ends on a message tells the caller";
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.name << r.output;
         EXPECT_EQ(read_file(dir / "x.mol"), "kept\n") << c.name;
     }

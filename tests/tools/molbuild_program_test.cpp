@@ -143,17 +143,18 @@ TEST(MolbuildProgram, NothingIsWrittenWhenTheRunEnds) {
         std::string message;
     };
     const end_case cases[] = {
-        // End of input at the bond question: an orderly stop.
+        // Every run that ends on a message writes nothing and exits with an
+        // error status; end of input at the bond question is such a stop.
         {"end of input", butane_mol, {"butane"}, "", 1, "End of input"},
-        {"bad reference", "4\nt\n  1 C   *   map(3,1)\n", {"butane"}, "", 0,
+        {"bad reference", "4\nt\n  1 C   *   map(3,1)\n", {"butane"}, "", 1,
          "\nmolbuild> Label referred to by mapped atommap(3,1) not found at row   3 and column   1\n"
          "\n - check the .mol file\n"},
-        {"wrong extension", butane_mol, {"butane.MOL"}, "", 0, "\nmolbuild> Unable to read files of type: .MOL\n"},
-        {"another folder", butane_mol, {"../butane"}, "", 0, "names another folder"},
-        {"no such file", butane_mol, {"propane"}, "", 0, "\nmolbuild> Could not open molbuild file : "},
-        {"one word", ".gmol\natom 0 C 0 0 0 0\n", {"butane"}, "", 0,
+        {"wrong extension", butane_mol, {"butane.MOL"}, "", 1, "\nmolbuild> Unable to read files of type: .MOL\n"},
+        {"another folder", butane_mol, {"../butane"}, "", 1, "names another folder"},
+        {"no such file", butane_mol, {"propane"}, "", 1, "\nmolbuild> Could not open molbuild file : "},
+        {"one word", ".gmol\natom 0 C 0 0 0 0\n", {"butane"}, "", 1,
          "\nmolbuild> First line must have two numbers for file type: .gmol\n"},
-        {"no name", butane_mol, {}, "e\n\n", 0, "\nmolbuild> No .mol file specified! - routine will exit\n\n"},
+        {"no name", butane_mol, {}, "e\n\n", 1, "\nmolbuild> No .mol file specified! - routine will exit\n\n"},
     };
     for (const auto& c : cases) {
         folder f;
