@@ -54,6 +54,12 @@ int check_symbol(run_context& ctx, command_source& in, int k, int row, bool file
 // Loads the configuration named by parameter k (fnameato).
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 
+// Loads the configuration file `fullname` afresh (no atom or molecule types
+// kept from before, size factor 1) and keeps its summary.  A file that cannot
+// be read, or that holds no sites, stops the program with the "Problems with
+// .ato file" message.
+void load_configuration(run_context& ctx, const std::string& fullname);
+
 // Forgets the atom types of the loaded configuration (before an input file
 // is replayed, so that its atom lists are checked against its own .ato file).
 void forget_atom_types(run_context& ctx);

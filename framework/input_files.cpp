@@ -197,7 +197,11 @@ bool save_files(run_context& ctx, command_source& in) {
     auto& c = t.c;
     const std::string_view prompt = t.prompt_text();
     const std::string classword(trim_right(c.classword));
+    // A configuration is saved under the very name it was loaded from; only a
+    // typed name is given the extension (when it does not end with it).
+    const bool keeps_name = classword == "cfgedit";
     for (;;) {
+        bool typed = false;
         if (trim_blanks(c.inputfile).empty()) {
             static const record_layout ask{"(/a,1x,' Specify the name of the ',a,' input file: ',$)"};
             ctx.con.print(ask(prompt, classword));
@@ -210,12 +214,17 @@ bool save_files(run_context& ctx, command_source& in) {
                 name = concatenate(w, *line, 1, w.nwords);
             }
             c.inputfile = name;
+            typed = true;
         } else {
             static const record_layout current{R"((/a,1x,'Current name of file is "',a,'"'))"};
             ctx.out() << current(prompt, c.inputfile);
         }
-        const std::string stem = input_file_stem(ctx, c.inputfile);
-        c.inputfile = fit(stem + std::string(t.extension_text()), text_width);
+        const std::string ext(t.extension_text());
+        if (!keeps_name) {
+            c.inputfile = fit(input_file_stem(ctx, c.inputfile) + ext, text_width);
+        } else if (typed && !std::string_view(c.inputfile).ends_with(ext)) {
+            c.inputfile = fit(c.inputfile + ext, text_width);
+        }
         static const record_layout writing{R"((/a,1x,'Writing to input file "',a,'"'))"};
         ctx.out() << writing(prompt, c.inputfile);
         c.fullinputfile = get_full_filename(ctx, c.inputfile);

@@ -6,6 +6,7 @@
 
 #include "config/ato_file.h"
 #include "config/geometry.h"
+#include "framework/commands.h"
 #include "framework/file_picker.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
@@ -33,25 +34,6 @@ std::string configuration_name(run_context& ctx) {
 std::string cut_at_first_dot(const std::string& name) {
     const auto dot = name.find('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-void load_configuration(run_context& ctx, const std::string& fullname) {
-    configuration& cfg = ctx.cfg;
-    cfg.mi.ntypes = 0;
-    cfg.ci.nmoltypes = 0;
-    cfg.mr.sizefactor = 1.0f;
-    config_summary summary;
-    const int status = minitc(cfg, ctx.out(), fullname, summary);
-    if (status == 0) {
-        cfg.dist = {summary.rmax, summary.box, summary.polarisation, summary.density, summary.dipole_mean,
-                    summary.dipole_spread};
-        cfg.idist.npairs = summary.npairs;
-    }
-    if (status != 0 || summary.density == 0.0f) {
-        static const record_layout problems{"(/'Problems with .ato file ',a/'Routine will exit now'/)"};
-        ctx.out() << problems(fullname);
-        stop_program("");
-    }
 }
 
 bool blank_or_unknown_symbol(const std::string& s) {
