@@ -285,5 +285,22 @@ TEST(GnuplotFrontEnd, LogScalesHistogramsAndASecondFile) {
     EXPECT_EQ(script[16], f + " u   1:(abs(column(  2))>=1.0e-5?   0.50000*column(  2)+   1.000:1/0) notitle w p ls   2");
 }
 
+TEST(GnuplotFrontEnd, NumbersTooWideForTheirFieldsAreWrittenInFull) {
+    temp_folder dir;
+    const gnuplot_host gnu(dir.path());
+    write_file(dir / "big.dat", column_file("a b", {1.0f, 2.0f}));
+    write_file(dir / "plot_defaults.txt",
+               plot_types({{{"ext", ".dat"}, {"ydel", "100000"}, {"yfact", "123456"}, {"ymax", "300000"}}},
+                          {{"f", "big"}, {"b", "1 2"}}));
+    const auto r = start_setup(dir, {"plot"}, "p 1\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    gnu.expect_drawn();
+    const auto script = lines_of(read_file(dir / "plot01big.gnu"));
+    ASSERT_EQ(script.size(), 15u);
+    const std::string data = gnuplot_string(dir.with_separator() + "big.dat");
+    EXPECT_EQ(script[13], data + " u   1:(123456.0*column(  2)+   0.000) notitle w lines ls   1, \\");
+    EXPECT_EQ(script[14], data + " u   1:(123456.0*column(  4)+100000.0) notitle w lines ls   2");
+}
+
 }  // namespace
 }  // namespace suite::testing

@@ -271,6 +271,23 @@ TEST(PlotFiles, ZeroCirclesLeaveNoCircleLineAndTheEditorPassesTheRowsOver) {
     EXPECT_TRUE(back.has("xyzcircle: 0.0 0 0 ? ")) << back.output;
 }
 
+TEST(PlotFiles, TheCountLineTellsHowManyCircleLinesFollow) {
+    temp_folder dir;
+    write_file(dir / "w.YLMFIT.dat", ylmfit_input("w", "12", "C1", "C1"));
+    // Undoing a count, or "default", puts back the count's text but keeps the
+    // rows; the file still tells the rows it holds.
+    const auto r = start_setup(dir, {"plot2d", "count"}, "ncircles 3\nn\ndefault\nshcoeffs w\nsave\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.has("ncircles: 1 ? ")) << r.output;
+    const std::string written = read_file(dir / "count.plot2d.txt");
+    const auto lines = lines_of(written);
+    ASSERT_EQ(lines.size(), 30u);
+    EXPECT_EQ(lines[9], described("3", "Number of circles at centre of plot (max 25)"));
+    for (int c = 10; c < 13; ++c) EXPECT_EQ(lines[static_cast<std::size_t>(c)], "0.0 0 0 1.0           ");
+    start_setup(dir, {"plot2d", "count"}, "save\ny\nq\n");
+    EXPECT_EQ(read_file(dir / "count.plot2d.txt"), written);
+}
+
 // ------------------------------------------------------------- value checks
 
 TEST(PlotEditor, ValuesThePlottingProgramsWouldMisreadAreRefused) {
