@@ -51,6 +51,21 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
 // failed and the caller restores the old value.
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag);
 
+// The steps of check_symbol that every class shares: the lock, the number
+// format of each word, and the row count when k is the count parameter.
+// Returns the check's result when these steps settle it (0: the value was
+// refused and put back; 1: the row count could not change), or nothing
+// when the value passed and the class's own rules follow.
+std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fileflag);
+
+// The value check's message for a word that is not a number of the
+// parameter's kind.
+void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
+
+// The editor's save: the plot classes' own save when the class has one,
+// else save_files.  True when the file was written.
+bool save_any_files(run_context& ctx, command_source& in);
+
 // Loads the configuration named by parameter k (fnameato).
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 

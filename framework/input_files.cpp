@@ -153,12 +153,12 @@ bool input_file_output::close(run_context& ctx) {
     return ok_;
 }
 
-input_file_output save_files_others(run_context& ctx) {
+input_file_output save_files_others(run_context& ctx, std::string_view who) {
     auto& t = ctx.symbols;
     auto& c = t.c;
     input_file_output file(c.fullinputfile);
     if (!file.file_->is_open()) {
-        ctx.out() << "\nsave_files> Could not open specified file for writing.\n";
+        ctx.out() << '\n' << who << "> Could not open specified file for writing.\n";
         return file;
     }
     c.runname = upto_last_dot(c.inputfile);
@@ -192,7 +192,7 @@ input_file_output save_files_others(run_context& ctx) {
     return file;
 }
 
-bool save_files(run_context& ctx, command_source& in) {
+bool save_files_name(run_context& ctx, command_source& in) {
     auto& t = ctx.symbols;
     auto& c = t.c;
     const std::string_view prompt = t.prompt_text();
@@ -242,8 +242,12 @@ bool save_files(run_context& ctx, command_source& in) {
         if (w.word(reply, 1) == "y") break;
         c.inputfile.clear();
     }
+    return true;
+}
 
-    if (classword == "cfgedit")
+bool save_files(run_context& ctx, command_source& in) {
+    if (!save_files_name(ctx, in)) return false;
+    if (is_class(ctx, "cfgedit"))
         return ctx.hooks.save_files_cfgedit ? ctx.hooks.save_files_cfgedit(ctx) : false;
     input_file_output file = save_files_others(ctx);
     return file.close(ctx);
