@@ -144,11 +144,12 @@ TEST(OldKorv, MissingShortAndUnnamedFiles) {
         EXPECT_EQ(k.value("fnamepcof"), "<undefined>");
     }
     {
+        // The picker finds no .inp file and no name is typed.
         temp_folder empty;
-        korv_context k(empty, "\n");
-        k.ctx.set_line("setup korv16", 5);
-        EXPECT_EQ(read_korv16(k.ctx), 1);
-        EXPECT_NE(k.out.str().find("\ncfgedit> No .inp file specified! - routine will exit\n"), std::string::npos);
+        const auto r = run_setup(empty, {"korv16"}, "\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find("\ncfgedit> No .inp file specified! - routine will exit\n"), std::string::npos)
+            << r.output;
     }
 }
 
