@@ -205,7 +205,9 @@ TEST(PcofFile, WithResetSetThePairsBecomeTheDefaultsOfTheConfiguration) {
 TEST(PcofFile, PairsTheFileLacksAreAddedAfterItsOwn) {
     temp_folder dir;
     write_file(dir / "box.ato", tiny_box);
-    write_file(dir / "f.pcof", "ncoeffp 1\nq\n 2\n B   A  \n 2.0 0.0\n 4.0\n q   Q  \n 0.0 0.0\n 1.0\n");
+    // B-A lies closer than roverlap allows; the charge-only pair may; a
+    // second value below 1e-10 counts as 0.
+    write_file(dir / "f.pcof", "ncoeffp 1\nq\n 2\n B   A  \n 0.5 0.0\n 4.0\n q   Q  \n 0.0 1e-12\n 1.0\n");
     korv_context k(dir);
     ASSERT_EQ(load(k.ctx.cfg, (dir / "box.ato").string()), 0);
     k.value("ireset") = "0";
@@ -213,7 +215,7 @@ TEST(PcofFile, PairsTheFileLacksAreAddedAfterItsOwn) {
     EXPECT_EQ(k.pair_names(), (std::vector<std::string>{"B-A", "q-Q", "A-A", "A-Q", "B-B", "B-Q", "Q-Q"}));
     EXPECT_EQ(k.ctx.pcof.typepair, (std::vector<int>{0, 3, 1, 4, 5, 6, 7}));
     const std::string written = k.written_pcof();
-    EXPECT_NE(written.find(" B   A  \n 2.0 0.0\n 4.0\n q   Q  \n 0.0 0.0\n 1.0\n A   A  \n 1.8 0.0\n 0.0\n"),
+    EXPECT_NE(written.find(" B   A  \n 0.9 0.0\n 4.0\n q   Q  \n 0.0 0.0\n 1.0\n A   A  \n 1.8 0.0\n 0.0\n"),
               std::string::npos)
         << written;
 }
