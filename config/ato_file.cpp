@@ -817,11 +817,11 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
     return 0;
 }
 
-bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname) {
+bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& file) {
     static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
     static const record_layout refused{"(1x,'moloutc> Not written: ',a)"};
     static const record_layout warning{"(/'moloutc> WARNING! ROT groups defined BUT step size is ZERO!')"};
-    const std::string name(trim_right(fullname));
+    const std::string name(trim_right(file.target()));
 
     // A file that the reader cannot take back is never written.
     std::string fault = structure_fault(cfg);
@@ -829,10 +829,9 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     if (fault.empty()) fault = nonfinite_fault(cfg);
     if (!fault.empty()) {
         out << problems(name) << refused(fault);
+        file.abandon();
         return false;
     }
-
-    safe_file_writer file(fullname);
     if (!file.is_open()) {
         out << problems(name);
         return false;
@@ -840,8 +839,15 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     if (cfg.mi.ngroups > 0 && !(cfg.mr.group_step > 0)) out << warning();
     ato_writer wr(file.stream());
     write_records(wr, cfg);
+    return true;
+}
+
+bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname) {
+    safe_file_writer file(fullname);
+    if (!moloutc_staged(cfg, out, file)) return false;
     if (!file.commit()) {
-        out << problems(name);
+        static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
+        out << problems(std::string(trim_right(fullname)));
         return false;
     }
     return true;
