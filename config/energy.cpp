@@ -80,6 +80,7 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
     e.pi.refcount.assign(static_cast<std::size_t>(n) + 1, 0);
     clear_queue(e);
 
+    std::vector<int> pair_lower, pair_upper;  // the atoms of each stored pair
     for (int a = 1; a < n && status == 0; ++a) {
         const int ma = cfg.mi.atom_molecule[a];
         each_candidate(a, [&](int j) {
@@ -95,10 +96,29 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
             set_pairbit_list(e.bits, a, j, n);
             ++e.pi.refcount[static_cast<std::size_t>(a)];
             ++e.pi.refcount[static_cast<std::size_t>(j)];
+            pair_lower.push_back(a);
+            pair_upper.push_back(j);
         });
     }
     if (status != 0) return status;
     form_cummulative_sums(e.bits);
+
+    // Lower partners by atom: the pairs come in increasing order of their
+    // lower atom, so a stable sort by the upper atom keeps each list sorted.
+    auto& pi = e.pi;
+    pi.lower_start.assign(static_cast<std::size_t>(n) + 2, 0);
+    for (const int j : pair_upper) ++pi.lower_start[static_cast<std::size_t>(j) + 1];
+    for (std::size_t j = 1; j < pi.lower_start.size(); ++j) pi.lower_start[j] += pi.lower_start[j - 1];
+    pi.lower_atom.resize(pair_upper.size());
+    pi.lower_ref.resize(pair_upper.size());
+    {
+        std::vector<int> next(pi.lower_start.begin(), pi.lower_start.end() - 1);
+        for (std::size_t k = 0; k < pair_upper.size(); ++k) {
+            const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(pair_upper[k])]++);
+            pi.lower_atom[at] = pair_lower[k];
+            pi.lower_ref[at] = static_cast<int>(k + 1);
+        }
+    }
 
     long long refs = 0;
     for (int i = 1; i <= n; ++i) refs += e.pi.refcount[static_cast<std::size_t>(i)];
@@ -260,11 +280,14 @@ int molshakec1(configuration& cfg, energy_engine& e, float& inter, float& intra,
         }
     }
     std::vector<int> candidates;
+    const float cutoff = cutoff_distance(e.grid);
     return build_store(cfg, e, inter, intra, out, [&](int a, auto&& visit) {
         candidates.clear();
         const auto ua = static_cast<std::size_t>(a);
+        // Only the pairs that qualify are sorted (the frame tests them
+        // again, as the plain loop does).
         cells.for_each_candidate(px[ua], py[ua], pz[ua], [&](int j) {
-            if (j > a) candidates.push_back(j);
+            if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
         });
         for (int k = 1; k <= cfg.mi.npartners[a]; ++k) {
             const int j = cfg.mi.partner(a, k);
@@ -304,7 +327,7 @@ void queue_energy(energy_engine& e, int m, float energy, std::int64_t ref) {
 template <class Energy>
 void change_over(configuration& cfg, energy_engine& e, int a, int m, int j1, int j2, Energy&& energy) {
     auto& s = e.scratch;
-    make_neighbour_list(e.bits, a, j1, j2, cfg.mi.natoms, s.nlisted, s.listed, s.listed_ref);
+    stored_partners(e, a, j1, j2, cfg.mi.natoms, s.nlisted, s.listed, s.listed_ref);
     for (int k = 0; k < s.nlisted; ++k) {
         const int j = s.listed[static_cast<std::size_t>(k)];
         const std::int64_t ref = s.listed_ref[static_cast<std::size_t>(k)];
@@ -314,6 +337,25 @@ void change_over(configuration& cfg, energy_engine& e, int a, int m, int j1, int
 }
 
 }  // namespace
+
+void stored_partners(const energy_engine& e, int a, int j1, int j2, int n, int& count, std::vector<int>& atoms,
+                     std::vector<std::int64_t>& refs) {
+    const auto& pi = e.pi;
+    // Higher partners along the row of a (this also empties both lists).
+    make_neighbour_list(e.bits, a, std::max(j1, a + 1), j2, n, count, atoms, refs);
+    if (a < 1 || a > n || static_cast<std::size_t>(a) + 1 >= pi.lower_start.size() || j1 >= a) return;
+    const auto begin = pi.lower_atom.begin() + pi.lower_start[static_cast<std::size_t>(a)];
+    const auto end = pi.lower_atom.begin() + pi.lower_start[static_cast<std::size_t>(a) + 1];
+    auto from = std::lower_bound(begin, end, j1);
+    const auto to = std::upper_bound(from, end, j2);
+    if (from == to) return;
+    const auto k0 = static_cast<std::size_t>(from - pi.lower_atom.begin());
+    const auto k1 = static_cast<std::size_t>(to - pi.lower_atom.begin());
+    atoms.insert(atoms.begin(), from, to);
+    refs.insert(refs.begin(), pi.lower_ref.begin() + static_cast<std::ptrdiff_t>(k0),
+                pi.lower_ref.begin() + static_cast<std::ptrdiff_t>(k1));
+    count = static_cast<int>(atoms.size());
+}
 
 void en_change(configuration& cfg, energy_engine& e, int a, int m, float& inter, float& intra) {
     change_over(cfg, e, a, m, 1, cfg.mi.natoms, [&](int j, float old) {

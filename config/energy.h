@@ -64,6 +64,12 @@ struct potential_i {
     int nstored = 0;
     std::vector<int> refcount;          // per atom: stored pairs it belongs to
     std::vector<int> queued_ref;        // reference of each queued energy
+    // Per atom j, its stored partners a < j in increasing order with their
+    // references: lower_atom[lower_start[j] .. lower_start[j+1]-1].  Down a
+    // column of the bit list every pair lies in another word, so the lower
+    // partners of a moved atom are kept here; its higher partners lie along
+    // one row and are read from the bit list a word at a time.
+    std::vector<int> lower_start, lower_atom, lower_ref;
 };
 
 // Scratch of one move (blocks en_atom_i, en_atom_r): the stored partners of
@@ -111,6 +117,11 @@ void init_radial_grid(const configuration& cfg, energy_engine& e, int npoints, i
 // over all pairs that it must agree with bit for bit.
 int molshakec1(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out);
 int molshakec1_plain(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out);
+
+// The stored partners j of atom a with j1 <= j <= j2 (j != a), in increasing
+// order with their references: the same list as make_neighbour_list.
+void stored_partners(const energy_engine& e, int a, int j1, int j2, int n, int& count, std::vector<int>& atoms,
+                     std::vector<std::int64_t>& refs);
 
 // A move's changes: for every stored pair of atom a (of molecule m), the new
 // energy, its change against the stored one added to `inter` or `intra`, and

@@ -161,6 +161,22 @@ TEST(EnergyStore, CellListBuildMatchesTheLoopOverAllPairs) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(inter1), std::bit_cast<std::uint32_t>(inter2));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(intra1), std::bit_cast<std::uint32_t>(intra2));
 
+    // The partners of a moved atom come from the bit list's row and the
+    // store's lists of lower partners; together they are the bit list's walk.
+    std::vector<int> walked, listed;
+    std::vector<std::int64_t> walked_refs, listed_refs;
+    int nwalked = 0, nlisted = 0;
+    for (int a = 1; a <= cfg.mi.natoms; ++a) {
+        const int m = cfg.mi.atom_molecule[a];
+        for (const auto& [j1, j2] : {std::pair{1, cfg.mi.natoms}, {cfg.ci.mol_first[m], cfg.ci.mol_last[m]}, {a, a}}) {
+            make_neighbour_list(cells.bits, a, j1, j2, cfg.mi.natoms, nwalked, walked, walked_refs);
+            stored_partners(cells, a, j1, j2, cfg.mi.natoms, nlisted, listed, listed_refs);
+            ASSERT_EQ(listed, walked) << a;
+            ASSERT_EQ(listed_refs, walked_refs) << a;
+            ASSERT_EQ(nlisted, nwalked);
+        }
+    }
+
     auto stored = [&](int a, int j) {
         get_bit_ref(cells.bits, a, j, cfg.mi.natoms);
         std::int64_t ordinal = 0;

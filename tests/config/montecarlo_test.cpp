@@ -284,7 +284,9 @@ TEST(MonteCarloSweep, Edges) {
     energy_engine& e = run.e;
     const configuration before = cfg;
     run.build();
+    EXPECT_TRUE(std::isfinite(run.intra)) << "a bond between massless sites has no force, not 0/0";
     run.sweeps(20, 1);
+    EXPECT_TRUE(std::isfinite(run.intra) && std::isfinite(run.inter));
     EXPECT_EQ(cfg.mr.atom_step, before.mr.atom_step);
     EXPECT_EQ(cfg.mr.group_step, before.mr.group_step);
     EXPECT_EQ(cfg.cr.moltype_rotstep[1], before.cr.moltype_rotstep[1]);
