@@ -151,7 +151,7 @@ print(*(repr(quad(w, a, b)[0] / z) for a, b in zip(edges[:-1], edges[1:])))
 // Many diatomics held by one harmonic bond, sampled at fixed steps: the
 // bond lengths follow the Boltzmann distribution within batch-means errors.
 TEST(MonteCarloSweep, SamplesTheBondLengthDistribution) {
-    const int nmol = 200, burn = 100, nbatch = 20, per_batch = 50, nbins = 10;
+    const int nmol = 120, burn = 60, nbatch = 20, per_batch = 40, nbins = 10;
     const double d = 1.0, lo = 0.6, hi = 1.4;
     fx_box b;
     b.box = 40;

@@ -48,18 +48,25 @@ TEST(UpdateAto, CopiesTemplatesAndRederivesMassesAndForces) {
     b.molecules = {bare, chain, bare, odd};
     testing::write_file(dir / "box.ato", testing::ato_text(b));
 
-    std::ostringstream printed;
-    console con(std::make_unique<string_line_source>(""), printed);
-    run_context ctx(con);
-    ctx.hostc[host::termination] = "/";
-    ctx.dirs.input = dir.with_separator();
-    configuration cfg = testing::load_ato(dir / "box.ato");
+    // update_ato on the box file, taking it for the configuration `config`;
+    // what it printed.
+    auto update = [&](configuration& cfg, const std::string& config) {
+        std::ostringstream printed;
+        console con(std::make_unique<string_line_source>(""), printed);
+        run_context ctx(con);
+        ctx.hostc[host::termination] = "/";
+        ctx.dirs.input = dir.with_separator();
+        cfg = testing::load_ato(dir / "box.ato");
+        update_ato(ctx, cfg, (dir / config).string());
+        return printed.str();
+    };
+    configuration cfg;
+    const std::string printed = update(cfg, "box.ato");
     ASSERT_EQ(cfg.ci.nmoltypes, 2);
-    update_ato(ctx, cfg, (dir / "box.ato").string());
-    EXPECT_NE(printed.str().find("\nupdate_ato> tri.ato\n"), std::string::npos) << printed.str();
-    EXPECT_NE(printed.str().find("update_ato> Could not open template file :" + dir.with_separator() + "chain.ato"),
+    EXPECT_NE(printed.find("\nupdate_ato> tri.ato\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("update_ato> Could not open template file :" + dir.with_separator() + "chain.ato"),
               std::string::npos)
-        << printed.str();
+        << printed;
 
     // Lists of the templated molecules; the odd one keeps its own.
     for (const int first : {1, 7}) {
@@ -92,14 +99,8 @@ TEST(UpdateAto, CopiesTemplatesAndRederivesMassesAndForces) {
     EXPECT_NEAR(cfg.mr.bond_force[oh], 0.008314 * 300 * 65 * std::sqrt(16.0 / 17.0), 1e-3);
 
     // The configuration itself is never read as a template.
-    std::ostringstream printed2;
-    console con2(std::make_unique<string_line_source>(""), printed2);
-    run_context ctx2(con2);
-    ctx2.hostc[host::termination] = "/";
-    ctx2.dirs.input = dir.with_separator();
-    configuration same = testing::load_ato(dir / "box.ato");
-    update_ato(ctx2, same, (dir / "tri.ato").string());
-    EXPECT_NE(printed2.str().find("tri.ato is the configuration being worked on - its molecules keep their lists"),
+    configuration same;
+    EXPECT_NE(update(same, "tri.ato").find("tri.ato is the configuration being worked on - its molecules keep their lists"),
               std::string::npos);
     EXPECT_FLOAT_EQ(same.mr.type_mass[1], 1.0f);
 }
