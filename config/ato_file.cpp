@@ -403,35 +403,8 @@ void derive(configuration& w, std::ostream& out, config_summary& s) {
     }
 
     mr.intra_length = mr.sizefactor * cr.box;
-    for (int m = 1; m <= ci.nmol; ++m) {
-        float mass = 0, radius = 0;
-        for (int i = ci.mol_first[m]; i <= ci.mol_last[m]; ++i) {
-            if (mi.chargeonly[i] == 0) mass += mr.type_mass[mi.atom_type[i]];
-            const float r = std::sqrt(mr.x[i] * mr.x[i] + mr.y[i] * mr.y[i] + mr.z[i] * mr.z[i]);
-            radius = std::max(radius, r);
-        }
-        cr.mol_mass[m] = mass;
-        cr.mol_sqrtmass[m] = std::sqrt(mass);
-        cr.mol_radius[m] = radius;
-    }
-
-    int p = 0;
-    for (int i = 1; i <= mi.ntypes; ++i) {
-        for (int j = i; j <= mi.ntypes; ++j) {
-            ++p;
-            mi.pairmap[i][j] = p;
-            mi.pairmap[j][i] = p;
-            mi.pair_type1[p] = i;
-            mi.pair_type2[p] = j;
-            mr.pair_epsilon[p] = std::sqrt(mr.type_epsilon[i] * mr.type_epsilon[j]);
-            mr.pair_charge[p] = mr.type_charge[i] * mr.type_charge[j] * 1390.0f;
-            mr.pair_sigma[p] = (mr.type_sigma[i] + mr.type_sigma[j]) / 2.0f;
-            mr.pair_sigma2[p] = mr.pair_sigma[p] * mr.pair_sigma[p];
-            const float mi_ = mr.type_mass[i], mj = mr.type_mass[j];
-            mr.bond_force[p] = mr.rt * mr.vibtemp * std::sqrt(mi_ * mj / (mi_ + mj));
-        }
-    }
-    mi.npairs = p;
+    molecule_masses(w);
+    form_type_pairs(w);
     out << counts(ci.nmol, mi.nsites, mi.ntypes, mi.npairs);
 
     float mean = 0, squares = 0, polar = 0;
@@ -788,6 +761,48 @@ void bondnumbers(configuration& cfg) {
     }
 }
 
+void molecule_masses(configuration& cfg) {
+    const auto& mi = cfg.mi;
+    const auto& mr = cfg.mr;
+    auto& cr = cfg.cr;
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        float mass = 0, radius = 0;
+        for (int i = cfg.ci.mol_first[m]; i <= cfg.ci.mol_last[m]; ++i) {
+            if (mi.chargeonly[i] == 0) mass += mr.type_mass[mi.atom_type[i]];
+            const float r = std::sqrt(mr.x[i] * mr.x[i] + mr.y[i] * mr.y[i] + mr.z[i] * mr.z[i]);
+            radius = std::max(radius, r);
+        }
+        cr.mol_mass[m] = mass;
+        cr.mol_sqrtmass[m] = std::sqrt(mass);
+        cr.mol_radius[m] = radius;
+    }
+}
+
+void form_type_pairs(configuration& cfg) {
+    auto& mi = cfg.mi;
+    auto& mr = cfg.mr;
+    int p = 0;
+    for (int i = 1; i <= mi.ntypes; ++i) {
+        for (int j = i; j <= mi.ntypes; ++j) {
+            ++p;
+            mi.pairmap[i][j] = p;
+            mi.pairmap[j][i] = p;
+            mi.pair_type1[p] = i;
+            mi.pair_type2[p] = j;
+            mr.pair_epsilon[p] = std::sqrt(mr.type_epsilon[i] * mr.type_epsilon[j]);
+            mr.pair_charge[p] = mr.type_charge[i] * mr.type_charge[j] * 1390.0f;
+            mr.pair_sigma[p] = (mr.type_sigma[i] + mr.type_sigma[j]) / 2.0f;
+            mr.pair_sigma2[p] = mr.pair_sigma[p] * mr.pair_sigma[p];
+            // Two massless types (charge-only sites) have no reduced mass: no
+            // bond force rather than 0/0.
+            const float mi_ = mr.type_mass[i], mj = mr.type_mass[j];
+            const float total = mi_ + mj;
+            mr.bond_force[p] = total != 0.0f ? mr.rt * mr.vibtemp * std::sqrt(mi_ * mj / total) : 0.0f;
+        }
+    }
+    mi.npairs = p;
+}
+
 int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
            config_summary& summary) {
     ato_source src(fullname);
@@ -817,11 +832,11 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
     return 0;
 }
 
-bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname) {
+bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& file) {
     static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
     static const record_layout refused{"(1x,'moloutc> Not written: ',a)"};
     static const record_layout warning{"(/'moloutc> WARNING! ROT groups defined BUT step size is ZERO!')"};
-    const std::string name(trim_right(fullname));
+    const std::string name(trim_right(file.target()));
 
     // A file that the reader cannot take back is never written.
     std::string fault = structure_fault(cfg);
@@ -829,10 +844,9 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     if (fault.empty()) fault = nonfinite_fault(cfg);
     if (!fault.empty()) {
         out << problems(name) << refused(fault);
+        file.abandon();
         return false;
     }
-
-    safe_file_writer file(fullname);
     if (!file.is_open()) {
         out << problems(name);
         return false;
@@ -840,8 +854,15 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     if (cfg.mi.ngroups > 0 && !(cfg.mr.group_step > 0)) out << warning();
     ato_writer wr(file.stream());
     write_records(wr, cfg);
+    return true;
+}
+
+bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname) {
+    safe_file_writer file(fullname);
+    if (!moloutc_staged(cfg, out, file)) return false;
     if (!file.commit()) {
-        out << problems(name);
+        static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
+        out << problems(std::string(trim_right(fullname)));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/configuration.h"
+#include "framework/files.h"
 
 namespace suite {
 
@@ -41,6 +42,20 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
 // replacing the file only once the whole file is written.  Returns false when
 // the file could not be written; the old file and `cfg` are then unchanged.
 bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname);
+
+// The same written into `file` without putting it in place (the caller
+// commits it, e.g. together with other files).  False when the
+// configuration cannot be written; the file is then dropped.
+bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& file);
+
+// Mass (of the atoms that are not charge-only sites), its square root and
+// radius of every molecule, from the type masses and atom positions.
+void molecule_masses(configuration& cfg);
+
+// The type pairs from the atom types: pair map, pair types, epsilon, charge
+// product, sigma, its square and the bond-force factor
+// RT vibtemp sqrt(m1 m2/(m1 + m2)) (0 when both masses are 0).
+void form_type_pairs(configuration& cfg);
 
 // Turns the partner numbers, axis atoms and group members of each molecule
 // into atom numbers of the whole configuration: each molecule's numbers are

@@ -90,7 +90,10 @@ vec3 mass_centre_offset(const configuration& cfg, int m) {
         sy += w * cfg.mr.y[i];
         sz += w * cfg.mr.z[i];
     }
+    // A molecule without mass (charge-only sites alone, or massless types)
+    // has no mass centre: its atoms and centre stay where they are.
     const float mass = cfg.cr.mol_mass[m];
+    if (!(mass > 0) || !std::isfinite(mass)) return {0.0f, 0.0f, 0.0f};
     return {sx / mass, sy / mass, sz / mass};
 }
 

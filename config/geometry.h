@@ -34,7 +34,8 @@ void wholecoord(float& v, float s);
 void minimagec(float& x, float& y, float& z);
 
 // Shifts the atoms of molecule m so that the mass centre of its
-// non-charge-only atoms lies on the stored centre (the centre stays).
+// non-charge-only atoms lies on the stored centre (the centre stays).  A
+// molecule without mass is left as it is.
 void centreofmassi(configuration& cfg, int m);
 // The same, moving the stored centre by the same offset (no atom moves).
 void centreofmass(configuration& cfg, int m);

@@ -237,17 +237,6 @@ std::string mol_stem(const std::string& name) {
     return name.substr(0, dot);
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    const auto ca = fs::weakly_canonical(a, ec);
-    if (ec) return a == b;
-    const auto cb = fs::weakly_canonical(b, ec);
-    if (ec) return a == b;
-    return ca == cb;
-}
-
 void write_text_file(const std::string& path, const std::string& text) {
     safe_file_writer w(path);
     if (w.is_open()) w.stream() << text;
@@ -401,8 +390,20 @@ std::vector<int> get_rotgrp(const std::vector<std::vector<int>>& partners, const
 }
 
 bool plain_file_stem(std::string_view stem, std::string_view separator) {
+    if (stem.empty() || stem.find("..") != std::string_view::npos) return false;
     if (stem.find('/') != std::string_view::npos || stem.find('\\') != std::string_view::npos) return false;
     return separator.empty() || stem.find(separator) == std::string_view::npos;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    const auto ca = fs::weakly_canonical(a, ec);
+    if (ec) return a == b;
+    const auto cb = fs::weakly_canonical(b, ec);
+    if (ec) return a == b;
+    return ca == cb;
 }
 
 std::string file_name_word(run_context& ctx, std::string_view ext) {

@@ -20,6 +20,7 @@ namespace suite {
 
 struct run_context;
 class command_source;
+class safe_file_writer;
 
 // Positions of parameters of the refinement class's table (0: not defined).
 // Set by that class's table definition (and partly by its .pcof reader);
@@ -49,9 +50,11 @@ struct class_hooks {
     // flags, coefficient count, data-file searches).
     std::function<void(run_context&, command_source& in, int k, int row, bool fileflag)>
         check_symbol_korv;
-    // korv: writes the .pcof file and, when the box holds molecules, the
-    // .ato file, after the input file was written; false on a failure.
-    std::function<bool(run_context&)> save_files_korv;
+    // korv: given the input file written up to its final "q" but not yet in
+    // place, writes the .pcof file and, when the box holds molecules, the
+    // .ato file, and puts all of them in place together or none of them;
+    // false (nothing changed on disk) on a failure.
+    std::function<bool(run_context&, safe_file_writer& input)> save_files_korv;
 
     // Plot classes: the value check that takes the place of check_symbol.
     // It may move the editor's position (k, row); nonzero means the change

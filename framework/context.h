@@ -10,6 +10,7 @@
 #include "framework/class_hooks.h"
 #include "framework/console.h"
 #include "framework/hostcmds.h"
+#include "framework/potential_set.h"
 #include "framework/symbols.h"
 #include "framework/words.h"
 
@@ -48,9 +49,13 @@ struct run_context {
     // The configuration loaded through the parameter fnameato, with the
     // summary the reader returned (cfg.dist, cfg.idist).
     configuration cfg;
+    // Full name of the .ato file the configuration was read from (empty while
+    // none was read): a configuration is only ever written back there.
+    std::string cfg_source;
     // Work of the classes that need more than the framework (cfgedit, korv).
     class_hooks hooks;
     iresetnumbers resetnumbers;
+    pair_potential_set pcof;
 
     std::ostream& out() { return con.out(); }
     const std::string& separator() const { return hostc[host::termination]; }

@@ -60,7 +60,10 @@ safe_file_writer::~safe_file_writer() {
     if (!done_) abandon();
 }
 
-bool safe_file_writer::commit() {
+bool safe_file_writer::commit() { return finish() && publish(); }
+
+bool safe_file_writer::finish() {
+    if (finished_) return !done_;
     if (done_ || !ok_open_) {
         abandon();
         return false;
@@ -74,10 +77,21 @@ bool safe_file_writer::commit() {
         if (::close(fd_) != 0) ok = false;
         fd_ = -1;
     }
-    if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
     if (!ok) {
-        std::remove(temp_.c_str());
+        abandon();
+        return false;
     }
+    finished_ = true;
+    return true;
+}
+
+bool safe_file_writer::publish() {
+    if (done_ || !finished_) {
+        abandon();
+        return false;
+    }
+    const bool ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) std::remove(temp_.c_str());
     done_ = true;
     return ok;
 }
@@ -91,6 +105,72 @@ void safe_file_writer::abandon() {
     }
     if (!temp_.empty()) std::remove(temp_.c_str());
     done_ = true;
+}
+
+namespace {
+
+// A second name for the file now at `target`, so that it can be put back.
+// Empty when the target does not exist; nothing when no name could be made.
+std::optional<std::string> keep_old_file(const std::string& target) {
+    if (!file_exists(target)) return std::string{};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string pattern = target + ".oldXXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        const int fd = ::mkstemp(buf.data());
+        if (fd < 0) return std::nullopt;
+        ::close(fd);
+        ::unlink(buf.data());
+        if (::link(target.c_str(), buf.data()) == 0) return std::string(buf.data());
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool commit_together(const std::vector<safe_file_writer*>& files) {
+    auto drop_all = [&files] {
+        for (auto* f : files) f->abandon();
+    };
+    for (auto* f : files) {
+        if (!f->finish()) {
+            drop_all();
+            return false;
+        }
+    }
+    std::vector<std::string> kept;
+    auto remove_kept = [&kept] {
+        for (const auto& k : kept) {
+            if (!k.empty()) ::unlink(k.c_str());
+        }
+    };
+    for (auto* f : files) {
+        auto k = keep_old_file(f->target());
+        if (!k) {
+            remove_kept();
+            drop_all();
+            return false;
+        }
+        kept.push_back(std::move(*k));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i]->publish()) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::string& target = files[j]->target();
+            if (kept[j].empty()) {
+                ::unlink(target.c_str());
+            } else {
+                std::rename(kept[j].c_str(), target.c_str());
+                kept[j].clear();
+            }
+        }
+        remove_kept();
+        drop_all();
+        return false;
+    }
+    remove_kept();
+    return true;
 }
 
 bool file_exists(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/free_format.h"
 
@@ -42,6 +43,10 @@ public:
     // Flushes, syncs and renames over the target; false (and the target
     // untouched) when any step failed.
     bool commit();
+    // The two steps of commit: finish() flushes, syncs and closes the
+    // temporary file; publish() then renames it over the target.
+    bool finish();
+    bool publish();
     // Drops the temporary file; the target stays as it was.
     void abandon();
 
@@ -53,8 +58,15 @@ private:
     int fd_ = -1;
     std::ofstream out_;
     bool ok_open_ = false;
+    bool finished_ = false;
     bool done_ = false;
 };
+
+// Puts several files in place as one: each is finished first and none
+// replaces its target unless all were written; should a rename fail after
+// others succeeded, the targets already replaced get their old files back.
+// False when nothing was changed on disk.
+bool commit_together(const std::vector<safe_file_writer*>& files);
 
 bool file_exists(const std::string& path);
 

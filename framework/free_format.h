@@ -30,13 +30,14 @@ namespace suite {
 
 namespace free_detail {
 
-// Parses a number as list-directed input does: an optional sign, digits, an
-// optional point and digits, an optional exponent (E, D or Q).  Returns false
-// when the text is anything else or the value does not fit.
-inline bool parse_real(std::string_view t, double& v) {
+// Checks that a text is a number as list-directed input reads it (an
+// optional sign, digits, an optional point and digits, an optional exponent
+// with E, D or Q or a bare sign) and writes it in the form the C library
+// converts into `s`.
+inline bool normalise_real(std::string_view t, std::string& s) {
     if (t.empty()) return false;
-    std::string s;
-    s.reserve(t.size());
+    s.clear();
+    s.reserve(t.size() + 1);
     std::size_t i = 0;
     if (t[i] == '+' || t[i] == '-') s += t[i++];
     bool digits = false;
@@ -59,34 +60,44 @@ inline bool parse_real(std::string_view t, double& v) {
         while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; edigits = true; }
         if (!edigits || i != t.size()) return false;
     }
-    char* endp = nullptr;
-    const double r = std::strtod(s.c_str(), &endp);
-    if (endp != s.c_str() + s.size() || !std::isfinite(r)) return false;
+    return true;
+}
+
+// Converts a normalised number; the value is the one nearest to the text.
+// Values too small for the type become what the C library makes of them
+// (0 or a subnormal), values too large are refused.
+template <class Real>
+inline bool convert_real(const std::string& s, Real& v) {
+    const char* first = s.data();
+    const char* last = first + s.size();
+    if (*first == '+') ++first;
+    Real r{};
+    const auto [end, ec] = std::from_chars(first, last, r);
+    if (ec == std::errc::result_out_of_range) {
+        char* endp = nullptr;
+        if constexpr (std::is_same_v<Real, float>) {
+            r = std::strtof(s.c_str(), &endp);
+        } else {
+            r = std::strtod(s.c_str(), &endp);
+        }
+    } else if (ec != std::errc() || end != last) {
+        return false;
+    }
+    if (!std::isfinite(r)) return false;
     v = r;
     return true;
 }
 
+// Parses a number as list-directed input does.  Returns false when the text
+// is anything else or the value does not fit.
+inline bool parse_real(std::string_view t, double& v) {
+    std::string s;
+    return normalise_real(t, s) && convert_real(s, v);
+}
+
 inline bool parse_real(std::string_view t, float& v) {
-    if (t.empty()) return false;
-    double d;
-    if (!parse_real(t, d)) return false;
-    // Convert from the text itself so the float is the correctly rounded one.
-    std::string s(t);
-    for (char& c : s) {
-        if (c == 'd' || c == 'D' || c == 'q' || c == 'Q') c = 'e';
-    }
-    // A sign that starts an exponent without a letter ("1.5+3").
-    for (std::size_t k = 1; k < s.size(); ++k) {
-        if ((s[k] == '+' || s[k] == '-') && s[k - 1] != 'e' && s[k - 1] != 'E') {
-            s.insert(k, 1, 'e');
-            break;
-        }
-    }
-    char* endp = nullptr;
-    const float r = std::strtof(s.c_str(), &endp);
-    if (!std::isfinite(r)) return false;
-    v = r;
-    return true;
+    std::string s;
+    return normalise_real(t, s) && convert_real(s, v);
 }
 
 template <class Int>

@@ -36,15 +36,13 @@ std::string input_file_stem(const run_context& ctx, std::string_view name) {
     return std::string(name.substr(0, base)) + std::string(file.substr(0, cut));
 }
 
-// One parameter line: the name in 11 columns, the value's words as they
-// stand, and the description behind a gap that readers take as a comment.
+}  // namespace
+
 std::string parameter_line(const parameter_table& t, int k, int row) {
     static const record_layout line{"(a11,1x,a,15x,a)"};
     const auto idx = static_cast<std::size_t>(k - 1);
     return line(pad(t.c.name[idx], 11), trim_blanks(t.value(k, row)), pad(t.c.description[idx], 80));
 }
-
-}  // namespace
 
 int setup_input_file(run_context& ctx, text_file_reader& unit) {
     auto& t = ctx.symbols;
@@ -185,9 +183,11 @@ input_file_output save_files_others(run_context& ctx, std::string_view who) {
     }
     s << "q\n";
 
-    if (korv) {
-        const bool written = file.close(ctx);
-        if (written && ctx.hooks.save_files_korv && !ctx.hooks.save_files_korv(ctx)) file.ok_ = false;
+    if (korv && ctx.hooks.save_files_korv) {
+        file.closed_ = true;
+        file.ok_ = ctx.hooks.save_files_korv(ctx, *file.file_);
+    } else if (korv) {
+        file.close(ctx);
     }
     return file;
 }

@@ -15,6 +15,11 @@ namespace suite {
 
 class command_source;
 
+// One parameter line of an input file: the name in 11 columns, the value's
+// words as they stand, and the description behind a gap that readers take
+// as a comment.
+std::string parameter_line(const parameter_table& t, int k, int row);
+
 // Finds the input-file name (the words after the class word on the command
 // line, else the file picker), opens it on `unit` and reads its title line.
 // Returns 0 when the file is open on its second line, -1 when it is missing

@@ -32,7 +32,8 @@ inline driver_run start_driver(const temp_folder& dir, const std::vector<std::st
     if (!std::filesystem::exists(dir / "hostcmds.txt")) write_file(dir / "hostcmds.txt", unix_hostcmds());
     std::vector<std::string> args = {dir.with_separator()};
     args.insert(args.end(), words.begin(), words.end());
-    const auto r = run_program(driver_path(driver), args, input, dir.path());
+    const std::string path = driver == "setup" ? program_path("setup") : driver_path(driver);
+    const auto r = run_program(path, args, input, dir.path());
     return {r.status, r.output, lines_of(r.output)};
 }
 

@@ -208,7 +208,7 @@ TEST(GnuplotFrontEnd, ScriptsStayInTheInputFolderAndGnuplotNeedsAWrittenScript) 
     write_file(folder / "plot_defaults.txt", plot_types({partials_type}, {{"f", "run"}, {"b", "2"}}));
     write_file(folder / "run.PARTIALS.g01", column_file("O-O O-H", {1.0f, 0.5f}));
     auto start = [&] {
-        return run_program(driver_path("plot_driver"), {folder.string() + "/", "setup", "plot"}, "p 1\nq\n",
+        return run_program(program_path("setup"), {folder.string() + "/", "setup", "plot"}, "p 1\nq\n",
                            dir.path());
     };
 

@@ -12,12 +12,12 @@
 
 namespace suite::testing {
 
-// setup started with the words after the program word (the class word
+// The setup program started with the words after the program word (the class word
 // first), answering `input`.
 inline driver_run start_setup(const temp_folder& dir, const std::vector<std::string>& words, const std::string& input) {
     std::vector<std::string> all = {"setup"};
     all.insert(all.end(), words.begin(), words.end());
-    return start_driver(dir, all, input, "plot_driver");
+    return start_driver(dir, all, input, "setup");
 }
 
 // An input file of the coefficient program with the three lines the plot

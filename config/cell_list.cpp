@@ -1,6 +1,6 @@
 // Compiled without floating-point contraction: the distance below must round
 // after every operation, the same in every caller.
-#include "analysis/cell_list.h"
+#include "config/cell_list.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,208 @@
+#include "setup/old_korv.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/commands.h"
+#include "framework/file_picker.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+#include "framework/pcof.h"
+#include "framework/startup.h"
+
+namespace suite {
+
+namespace {
+
+// Words of an old-version line are split at blanks; a run of more than ten
+// blanks ends the line.
+constexpr int old_maxblank = 10;
+constexpr int largest_nq = 601;
+
+// One line of the layout: the parameters its words go to.
+struct old_line {
+    const char* first;
+    const char* last;
+};
+
+const std::vector<old_line> lines_16 = {
+    {"feedback", "feedback"}, {"nq", "qstep"},   {"ireset", "ireset"},     {"ntimes", "nsumt"},
+    {"intra", "intra"},       {"rho", "rho"},    {"cellst", "cellst"},     {"fwhm", "fwhmq"},
+    {"nsmoop", "nsmoop"},     {"fnameato", "fnameato"}, {"qmin", "qmin"},
+};
+
+const std::vector<old_line> lines_17 = {
+    {"feedback", "sizefactor"}, {"nq", "qstep"},         {"ireset", "iinit"},   {"ntimes", "nsumt"},
+    {"intra", "inter"},         {"rho", "rho"},          {"cellst", "cellst"},  {"fwhm", "fwhmq"},
+    {"nsmoop", "nsmoop"},       {"fnameato", "fnameato"}, {"fnamepcof", "fnamepcof"}, {"qmin", "qmin"},
+};
+
+const std::vector<old_line> data_set_lines = {
+    {"datafile", "datafile"}, {"wtsfile", "wtsfile"}, {"nrtype", "efilereq"}};
+
+// The part of a file name from which dots count.
+std::size_t dots_from(const run_context& ctx, std::string_view name) { return filename_start(ctx, name); }
+
+int read_old_korv(run_context& ctx, const std::string& version_word) {
+    auto& t = ctx.symbols;
+    auto& c = t.c;
+    auto& out = ctx.out();
+    const std::string who = "read_" + version_word + "> ";
+
+    // The file name: the words after the version word, else the picker.
+    std::string name;
+    {
+        const std::string line = ctx.line();
+        word_table w;
+        parse(line, w, 5, line_capacity);
+        for (int i = 1; i <= w.nwords; ++i) {
+            if (w.word(line, i) != version_word) continue;
+            if (i < w.nwords) name = concatenate(w, line, i + 1, w.nwords);
+            break;
+        }
+    }
+    if (name.empty()) {
+        search_for_files(ctx, ".inp");
+        if (ctx.words().nwords == 0) {
+            out << "\ncfgedit> No .inp file specified! - routine will exit\n\n";
+            return 1;
+        }
+        name = ctx.joined(1, ctx.words().nwords);
+    }
+    const std::size_t base = dots_from(ctx, name);
+    if (name.find('.', base) == std::string::npos) name += ".inp";
+    c.inputfile = fit(name, text_width);
+    c.fullinputfile = get_full_filename(ctx, c.inputfile);
+
+    text_file_reader file;
+    if (!file.open(c.fullinputfile)) {
+        const auto dot = c.inputfile.find('.', base);
+        c.runname = dot == std::string::npos ? c.inputfile : c.inputfile.substr(0, dot);
+        c.fullrunname = get_full_filename(ctx, c.runname);
+        static const record_layout problems{
+            R"((/'setup_input_file> Problems with specified input file: "',a,'"'//'   - will use default values'))"};
+        out << problems(c.inputfile);
+        return -1;
+    }
+    static const record_layout reading{R"((/'setup_input_file> Reading input file: "',a,'"'))"};
+    out << reading(c.inputfile);
+
+    auto title = file.next_line();
+    std::string run;
+    if (!title || !free_reader(*title).read(run)) return -1;
+    {
+        const int dot = indexlastdot(c.inputfile);
+        const std::string stem = dot > static_cast<int>(base) ? c.inputfile.substr(0, static_cast<std::size_t>(dot - 1))
+                                                              : c.inputfile;
+        c.runname = run.substr(0, run.find(' '));
+        if (c.runname != stem) {
+            out << "\nsetup_input_file> Run name in input file is different from filename specified\n";
+            c.runname = stem;
+        }
+        c.fullrunname = get_full_filename(ctx, c.runname);
+    }
+
+    const auto param = [&t](const char* n) { return t.search_for_symbol(n); };
+    const auto ended = [&]() {
+        static const record_layout early{"(/a,'The file ends before its last expected line',' - reading stops')"};
+        out << early(who);
+        return -1;
+    };
+    int status = 0;
+    const int kpcof = param("fnamepcof");
+    bool pcof_named = false;
+    command_source terminal(ctx.con);
+
+    // The number of data sets, taken through the table's row-count change.
+    {
+        const int kn = t.i.nhead;
+        const std::string before = t.value(kn);
+        if (!get_a_line(ctx, file, old_maxblank, kn, kn, 1)) return ended();
+        if (!t.change_row_count(ctx.con)) {
+            static const record_layout bad{
+                "(/a,'The number of data sets \"',a,'\" is not a count the table can hold',' - reading stops')"};
+            out << bad(who, trim_blanks(t.value(kn)));
+            t.value(kn) = before;
+            return -1;
+        }
+        out << free_line(t.i.nrows) << '\n';
+    }
+    for (int row = 1; row <= t.i.nrows; ++row) {
+        for (const auto& l : data_set_lines) {
+            if (!get_a_line(ctx, file, old_maxblank, param(l.first), param(l.last), row)) return ended();
+        }
+    }
+
+    const auto& lines = version_word == "korv16" ? lines_16 : lines_17;
+    for (const auto& l : lines) {
+        const int first = param(l.first);
+        if (!get_a_line(ctx, file, old_maxblank, first, param(l.last), 1)) {
+            status = ended();
+            break;
+        }
+        const std::string_view n = l.first;
+        if (n == "nq") {
+            int nq = 0;
+            if (!read_free(t.value(first), nq)) {
+                static const record_layout bad{"(/a,'nq \"',a,'\" is not an integer - reading stops')"};
+                out << bad(who, trim_blanks(t.value(first)));
+                t.value(first) = t.c.deflt[static_cast<std::size_t>(first - 1)];
+                status = -1;
+                break;
+            }
+            t.value(first) = free_line(std::min(nq, largest_nq));
+        } else if (n == "ireset") {
+            t.value(param("ireset")) = free_line(1);
+            t.value(param("iinit")) = free_line(1);
+        } else if (n == "fnameato") {
+            c.oldvalue.clear();
+            read_ato(ctx, terminal, first, 1);
+            if (version_word == "korv16") {
+                t.value(kpcof) = free_line(c.runname + ".pcof");
+                pcof_named = true;
+            }
+        } else if (n == "fnamepcof") {
+            out << t.value(first) << '\n';
+            pcof_named = true;
+        }
+        if (n == "fnameato" || n == "fnamepcof") {
+            const std::string& v = t.value(kpcof);
+            word_table w;
+            parse(v, w, 5, text_width);
+            c.pcofname = concatenate(w, v, 1, w.nwords);
+            c.fullpcofname = get_full_filename(ctx, c.pcofname);
+        }
+    }
+    file.close();
+
+    // The pair potential set of the named file, so that a later save writes
+    // the user's potential settings back rather than an empty set.
+    if (pcof_named) {
+        c.oldvalue.clear();
+        read_pcof(ctx, terminal, kpcof, 1);
+    }
+    return status;
+}
+
+}  // namespace
+
+bool get_a_line(run_context& ctx, text_file_reader& unit, int maxblank, int first, int last, int row) {
+    auto& t = ctx.symbols;
+    auto line = unit.next_line();
+    if (!line) return false;
+    ctx.set_line(std::move(*line), maxblank);
+    first = std::max(first, 1);
+    last = std::min(last, t.i.ntotal);
+    for (int k = first; k <= last; ++k) {
+        const int i = k - first + 1;
+        t.value(k, row) = i <= ctx.words().nwords ? std::string(ctx.word(i))
+                                                  : t.c.deflt[static_cast<std::size_t>(k - 1)];
+    }
+    return true;
+}
+
+int read_korv16(run_context& ctx) { return read_old_korv(ctx, "korv16"); }
+int read_korv17(run_context& ctx) { return read_old_korv(ctx, "korv17"); }
+
+}  // namespace suite

@@ -1,0 +1,197 @@
+// The refinement class as a user edits it with setup: the input file and
+// the .pcof file as the refinement program reads them, the rules between the
+// parameters, and saving the input file, .pcof and .ato files together.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/analysis/program_fixtures.h"
+#include "tests/config/fixtures.h"
+#include "tests/setup/setup_fixtures.h"
+
+namespace suite {
+namespace {
+
+using namespace suite::testing;
+namespace fs = std::filesystem;
+
+// The texts `wanted` appear in `text` in this order.
+void expect_in_order(const std::string& text, const std::vector<std::string>& wanted) {
+    std::size_t at = 0;
+    for (const auto& w : wanted) {
+        const auto p = text.find(w, at);
+        ASSERT_NE(p, std::string::npos) << "missing (in order): \"" << w << "\"\n" << text;
+        at = p + w.size();
+    }
+}
+
+std::vector<std::string> folder_names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(KorvProgram, AFreshRefinementFileAndItsPcofAreLaidOutAsTheRefinementProgramReadsThem) {
+    temp_folder dir;
+    const auto r = run_setup(dir, {"korv", "run1"}, "fnamepcof run1\nsave\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    // gfortran writes the same two files from the table the refinement
+    // program knows: every default, with the .pcof name just given.
+    std::ostringstream f;
+    f << "program fresh\n  implicit none\n" << fortran_parameter_fields;
+    f << "  open(10, file='run1.KORV.inp')\n  write(10, '(a,15x,''Title of this file'')') 'run1.KORV'\n";
+    const auto& rows = korv_rows();
+    auto value = [](const korv_row& row) {
+        return std::string(row.name) == "fnamepcof" ? std::string("run1.pcof") : std::string(row.deflt);
+    };
+    for (std::size_t k = 0; k < 21; ++k) f << fortran_parameter_line(10, rows[k].name, value(rows[k]), rows[k].description);
+    f << fortran_parameter_line(10, rows[35].name, rows[35].deflt, rows[35].description);
+    f << "  write(10, '(/a,1x,i3/)') 'data', 1\n";
+    for (std::size_t k = 36; k < 43; ++k) f << fortran_parameter_line(10, rows[k].name, rows[k].deflt, rows[k].description);
+    f << "  write(10, '(a)') 'q'\n  close(10)\n  open(11, file='run1.pcof')\n";
+    for (std::size_t k = 21; k < 35; ++k) f << fortran_parameter_line(11, rows[k].name, rows[k].deflt, rows[k].description);
+    f << "  write(11, '(a)') 'q'\n  write(11, '(1x,i0)') 0\n  close(11)\nend program\n";
+    const auto oracle = run_fortran(dir, "fresh", f.str());
+
+    EXPECT_EQ(read_file(dir / "run1.KORV.inp"), read_file(oracle / "run1.KORV.inp"));
+    EXPECT_EQ(read_file(dir / "run1.pcof"), read_file(oracle / "run1.pcof"));
+    // Nothing but the two files (no configuration without molecules, no
+    // temporary files left behind).
+    EXPECT_EQ(folder_names(dir.path()),
+              (std::vector<std::string>{"hostcmds.txt", "oracle-fresh", "run1.KORV.inp", "run1.pcof"}));
+}
+
+// Typing one value at the editor, starting from a file with both flags 0.
+struct side_effect_case {
+    const char* typed;
+    const char* ireset;
+    const char* iinit;
+};
+
+TEST(KorvProgram, ValuesTypedAtTheEditorResetTheAccumulatorsAndThePotential) {
+    const std::vector<side_effect_case> cases = {
+        {"feedback 0.8", "0", "1"},  {"ndata 2", "0", "1"},   {"wtsfile w.wts", "0", "1"},
+        {"nq 500", "1", "1"},        {"qstep 0.1", "1", "1"}, {"cellst 0.05", "1", "1"},
+        {"roverlap 0.9", "1", "1"},  {"power 10", "1", "1"},  {"ncoeffp 50", "1", "1"},
+        {"potfac 0.5", "0", "0"},    {"ireset 1", "1", "1"},  {"rho 0.5", "0", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("after typing ") + c.typed);
+        temp_folder dir;
+        write_file(dir / "s.KORV.inp", "s.KORV   Title of this file\nireset 0\niinit 0\nq\n");
+        const auto r = run_setup(dir, {"korv", "s"}, std::string(c.typed) + "\nireset\niinit\nq\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        expect_in_order(r.output, {std::string("\nireset: ") + c.ireset + " ? ",
+                                   std::string("\niinit: ") + c.iinit + " ? "});
+    }
+}
+
+TEST(KorvProgram, LockedValuesAreRefusedAndTheFlagsFollowTheReset) {
+    temp_folder dir;
+    write_file(dir / "s.KORV.inp", "s.KORV   Title of this file\nireset 0\niinit 0\nq\n");
+    const auto r = run_setup(dir, {"korv", "s"},
+                             "rho 0.5\nrho\npsigma2 0.003\nnq 500\niinit 0\niinit\nireset 0\niinit 0\niinit\n"
+                             "ncoeffp 250\nncoeffp\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_in_order(r.output, {
+                                  "\nSetup korv> Cannot change this value!\n",
+                                  "\nrho: 0.1 ? ",
+                                  // the same value again passes silently
+                                  "\npsigma2: 0.003 ? ",
+                                  // with ireset "1", setting iinit to 0 is undone at once
+                                  "\niinit: 1 ? ",
+                                  // with ireset 0 it stays
+                                  "\niinit: 0 ? ",
+                                  "\ncheck_symbol> Too many potential coefficients defined. Will reduce to maximum "
+                                  "allowed (200)\n",
+                                  "\nncoeffp: 200 ? ",
+                              });
+    EXPECT_EQ(r.output.find("\nSetup korv> Cannot change this value!", r.output.find("psigma2 -")), std::string::npos);
+}
+
+TEST(KorvProgram, AFileSearchInAnInputFileAsksAtTheConsoleAndKeepsTheFilesNextLine) {
+    temp_folder dir;
+    write_file(dir / "sample.dat", "1 2\n");
+    write_file(dir / "t.KORV.inp",
+               "t.KORV   Title of this file\n\ndata   1\n\ndatafile    search\nwtsfile     w1.wts\nq\n");
+    const auto r = run_setup(dir, {"korv", "t"}, "dat\ny\ndatafile\nwtsfile\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_in_order(r.output, {"\nSpecify the extension to search on: ", "Filename: sample.dat? ",
+                               "\ndatafile: sample.dat ? ", "\nwtsfile: w1.wts ? "});
+}
+
+// A small box of three molecules and the two files naming it.
+void write_box_and_input(const temp_folder& dir) {
+    write_file(dir / "box.ato", tiny_box);
+    write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\nfnameato    box.ato\nfnamepcof   r\nq\n");
+}
+
+TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
+    temp_folder dir;
+    write_box_and_input(dir);
+    const std::string broken = "this is not a configuration\n";
+    write_file(dir / "broken.ato", broken);
+    const auto r = run_setup(dir, {"korv", "r"}, "fnameato broken\nsave\ny\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("No atoms were read from this file"), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(dir / "broken.ato"), broken);
+    // The box that was loaded went back to its own file and still reads.
+    configuration cfg;
+    EXPECT_EQ(load(cfg, (dir / "box.ato").string()), 0);
+    EXPECT_EQ(cfg.ci.nmol, 3);
+    EXPECT_NE(read_file(dir / "r.KORV.inp").find("\nfnameato    broken.ato  "), std::string::npos);
+}
+
+TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritten) {
+    {
+        temp_folder dir;
+        const auto r = run_setup(dir, {"korv", "n"}, "save\ne\nq\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        expect_in_order(r.output, {"Nothing saved: no .pcof file is named (set fnamepcof)",
+                                   " Current data have not been saved.\n\nType <CR> to save, or q to exit without saving: "});
+        EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"hostcmds.txt"});
+    }
+    {
+        // The .pcof name is taken by a folder: the input file must stay as it was.
+        temp_folder dir;
+        write_box_and_input(dir);
+        fs::create_directory(dir / "r.pcof");
+        const std::string before = read_file(dir / "r.KORV.inp");
+        const std::string box = read_file(dir / "box.ato");
+        const auto r = run_setup(dir, {"korv", "r"}, "nq 300\nsave\ny\ne\nq\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        expect_in_order(r.output, {"Nothing saved: cannot write ", " Current data have not been saved."});
+        EXPECT_EQ(read_file(dir / "r.KORV.inp"), before);
+        EXPECT_EQ(read_file(dir / "box.ato"), box);
+        EXPECT_EQ(folder_names(dir.path()),
+                  (std::vector<std::string>{"box.ato", "hostcmds.txt", "r.KORV.inp", "r.pcof"}));
+    }
+}
+
+TEST(KorvProgram, APcofFileInAFolderWithADotInItsNameKeepsItsName) {
+    temp_folder dir;
+    fs::create_directory(dir / "v1.2");
+    const std::string pcof_text =
+        "ncoeffp     1               Number of coefficients\n"
+        "q\n"
+        " 1\n"
+        " A   A  \n"
+        " 2.5 0.0 0.1 0.2 3.0\n"
+        " 0.75\n";
+    write_file(dir / "v1.2" / "run.pcof", pcof_text);
+    const std::string folder = (dir / "v1.2").string();
+    write_file(dir / "d.KORV.inp", "d.KORV   Title of this file\nireset      0\nfnamepcof   " + folder + "/run\nq\n");
+    const auto r = run_setup(dir, {"korv", "d"}, "save\ny\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" A-A       2.500 0.100 0.200 3.0\n"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "v1.pcof"));
+    EXPECT_NE(read_file(dir / "d.KORV.inp").find("\nfnamepcof   " + folder + "/run.pcof  "), std::string::npos);
+    const std::string saved = read_file(dir / "v1.2" / "run.pcof");
+    EXPECT_NE(saved.find("q\n 1\n A   A  \n 2.5 0.0 0.1 0.2 3.0\n 0.75\n"), std::string::npos) << saved;
+}
+
+}  // namespace
+}  // namespace suite

@@ -1,0 +1,162 @@
+// setup as a user runs it: the menu, the class words, and the tables of the
+// classes whose files programs outside the suite read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "tests/config/fixtures.h"
+#include "tests/setup/setup_fixtures.h"
+
+namespace suite {
+namespace {
+
+using namespace suite::testing;
+
+const char* const menu_block =
+    "\n"
+    " What do you want to setup? Options are:-\n"
+    "\n"
+    " korv  <filename>  - to create/edit KORV input filess\n"
+    " korv17 <filename> - to read data from KORV17 input files\n"
+    " korv16 <filename> - to read data from KORV16 input files\n"
+    " partials <filename> - to create/edit partials input files\n"
+    " clusters <filename> - to create/edit clusters input files\n"
+    " voids <filename> - to create/edit voids input files\n"
+    " coord <filename> - to create/edit coord input files\n"
+    " chains <filename> - to create/edit chains input files\n"
+    " rings <filename> - to create/edit rings input files\n"
+    " triangles <filename> - to create/edit triangles input files\n"
+    " twistdist <filename> - to create/edit twistdist input files\n"
+    " ylmfit <filename> - to create etc. YLMFIT input files\n"
+    " lobemap <filename> - to create etc. LOBEMAP input files\n"
+    " plot2d <filename> - to create/edit input file for 2D plotting\n"
+    " plot3d <filename> - to create/edit input file for 3D plotting\n"
+    "\n";
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST(SetupProgram, WithoutAClassWordTheMenuAsksUntilALineHoldsAWord) {
+    temp_folder dir;
+    const auto r = run_setup(dir, {}, "\n   \ncoord c3\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(menu_block), std::string::npos) << r.output;
+    EXPECT_EQ(count_of(r.output, "\nsetup> "), 3);
+    EXPECT_NE(r.output.find("setup_input_file> Full filename = " + dir.with_separator() + "c3.COORD.dat"),
+              std::string::npos);
+    EXPECT_NE(r.output.find("\nsetup coord> "), std::string::npos);
+}
+
+TEST(SetupProgram, AClassWordAloneAtThePromptOffersTheFilesOfItsClass) {
+    temp_folder dir;
+    write_file(dir / "x.COORD.dat", "x.COORD   Title of this file\nnsize 150\nq\n");
+    const auto r = run_setup(dir, {}, "coord\ny\nnsize\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Filename: x.COORD.dat? (Type y to accept, u to go back, e to exit) "), std::string::npos);
+    EXPECT_NE(r.output.find("\nnsize: 150 ? "), std::string::npos) << r.output;
+}
+
+TEST(SetupProgram, UnknownWordsEndTheProgramWithoutAFile) {
+    for (const std::string& word : std::vector<std::string>{"Korv", "coordination", std::string(30, 'k'), "korv16x"}) {
+        SCOPED_TRACE(word);
+        temp_folder dir;
+        const auto r = run_setup(dir, {word, "f"}, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find("\nsetup> Command not recognised\n"), std::string::npos) << r.output;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
+    // The gnuplot front end is reached from the command line only.
+    temp_folder dir;
+    const auto r = run_setup(dir, {}, "plot\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("\nsetup> Command not recognised\n"), std::string::npos) << r.output;
+}
+
+TEST(SetupProgram, CoordFileWithThreeDistributionsIsWrittenAsTheOutsideProgramReadsIt) {
+    temp_folder dir;
+    write_file(dir / "box.ato", tiny_box);
+    const auto r = run_setup(dir, {"coord", "c3"},
+                             "fnameato box\nndist 3\ndistribution 2\natom1 A\natom2 B\nrmin 1.5\n"
+                             "distribution 3\natom1 B\natom2 Q*\nrmax 3.5\natom1 N\nsave\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // The table as defined, and a label the box lacks refused.
+    EXPECT_NE(r.output.find("   1 fnameato    <undefined>                   \n"
+                            "   2 nsize       200                           \n"
+                            "   3 nsumt       -1                            \n"
+                            "   4 ndist       1                             \n"
+                            "   5 atom1       XXX                           \n"
+                            "   6 atom2       XXX                           \n"
+                            "   7 rmin        1                             \n"
+                            "   8 rmax        2                             \n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("setup coord> WARNING! Atom type N not found in .ato file box.ato"), std::string::npos);
+
+    std::ostringstream f;
+    f << "program coord\n  implicit none\n" << fortran_parameter_fields;
+    f << "  open(10, file='c3.COORD.dat')\n  write(10, '(a,15x,''Title of this file'')') 'c3.COORD'\n";
+    f << fortran_parameter_line(10, "fnameato", "box.ato", "Name of .ato file");
+    f << fortran_parameter_line(10, "nsize", "200", "Maximum coordination number (max 200)");
+    f << fortran_parameter_line(10, "nsumt", "-1", "Number of configurations already accumulated");
+    f << fortran_parameter_line(10, "ndist", "3", "Number of coordination number distributions");
+    const std::vector<std::vector<std::string>> rows = {
+        {"XXX", "XXX", "1", "2"}, {"A", "B", "1.5", "2"}, {"B", "Q*", "1", "3.5"}};
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        f << "  write(10, '(/a,1x,i3/)') 'distribution', " << row + 1 << "\n";
+        f << fortran_parameter_line(10, "atom1", rows[row][0], "Atom type 1 to define a coordination number");
+        f << fortran_parameter_line(10, "atom2", rows[row][1], "Atom type 2 to define a coordination number");
+        f << fortran_parameter_line(10, "rmin", rows[row][2], "Minimum distance for this bond");
+        f << fortran_parameter_line(10, "rmax", rows[row][3], "Maximum distance for this bond");
+    }
+    f << "  write(10, '(a)') 'q'\nend program\n";
+    const auto oracle = run_fortran(dir, "coord", f.str());
+    EXPECT_EQ(read_file(dir / "c3.COORD.dat"), read_file(oracle / "c3.COORD.dat"));
+}
+
+// What the help list and the table listing of each class show.
+struct class_case {
+    const char* word;
+    std::vector<std::string> shown;
+};
+
+TEST(SetupProgram, RingsChainsAndVoidsDefineTheirTables) {
+    const std::vector<class_case> cases = {
+        {"rings",
+         {"   2 nsize        25                           \n", "  11 rmax23      2                             \n",
+          "nsize      - Maximum ring length (max 25)", "ndist      - Number of ring distributions",
+          "atom3      - Atom type 3 for atom in second molecule", "ring <number>       - jumps to the specified ring"}},
+        {"chains",
+         {"   2 nsize        200                          \n", "nsize      - Maximum chain length (max 200)",
+          "ndist      - Number of chain distributions", "chain <number>      - jumps to the specified chain"}},
+        {"voids",
+         {"   4 voidmax     500.0                         \n", "   8 exclude                                   \n",
+          "npix       - No. of pixels for void calculation (max 201)",
+          "exclude    - List of atom types to exclude (max 10)", "void <number>       - Specifies a void"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        temp_folder dir;
+        const auto r = run_setup(dir, {c.word, "t"}, "?\nq\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const auto& s : c.shown) EXPECT_NE(r.output.find(s), std::string::npos) << s << "\n" << r.output;
+    }
+}
+
+TEST(SetupProgram, VoidsExclusionsAreNotHeldAgainstTheLabels) {
+    temp_folder dir;
+    write_file(dir / "box.ato", tiny_box);
+    const auto r = run_setup(dir, {"voids", "v"}, "fnameato box\nexclude N Z\nndist 2\nvoid 2\nradius 3\nsave\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("WARNING!"), std::string::npos) << r.output;
+    const std::string file = read_file(dir / "v.VOIDS.dat");
+    EXPECT_NE(file.find("\nndist       2  "), std::string::npos);
+    EXPECT_NE(file.find("\nvoid   2\n\nradius      3  "), std::string::npos) << file;
+    EXPECT_NE(file.find("\nexclude     N Z  "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace suite

@@ -1,0 +1,221 @@
+// molshake and boxshuffle as a user runs them: a folder with hostcmds.txt,
+// the command line, answers piped on standard input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "config/ato_file.h"
+#include "tests/config/mc_fixtures.h"
+#include "tests/support/run_program.h"
+#include "tests/tools/tool_folder.h"
+
+namespace suite {
+namespace {
+
+using testing::fx_box;
+using testing::fx_molecule;
+using testing::lines_of;
+using testing::program_path;
+using testing::read_file;
+using testing::run_program;
+using testing::write_file;
+
+namespace fs = std::filesystem;
+
+// A bent triatomic in the atom-list form, its coordinates some way off the
+// shape that its bond and angle hold.
+const char* water_mol = R"(.gmol 0
+atom 1 O 0.0 0.0 0.0 2 2 3
+atom 2 H 1.2 0.0 0.0 1 1
+atom 3 H -0.2 0.8 0.1 1 1
+bond O H 0.96
+angle H O H 104.5
+potential O 0.65 3.16 16.0 -0.8 O
+potential H 0.0 0.0 1.0 0.4 H
+temperature 300
+vibtemp 65
+density 0.1
+)";
+
+struct folder : testing::tool_folder {
+    // The molecule of `mol` built by molbuild, `n` copies of it in a box.
+    void box_of(const std::string& mol, const std::string& type, int n, double edge, const std::string& box,
+                const std::function<void(fx_box&)>& change = {}) {
+        write_file(*this / (type + ".mol"), mol);
+        const auto r = run("molbuild", {type});
+        ASSERT_EQ(r.status, 0) << r.output;
+        const configuration t = load(type + ".ato");
+        fx_box b;
+        b.box = edge;
+        b.temperature = t.mr.temperature;
+        b.vibtemp = t.mr.vibtemp;
+        b.atom_step = t.mr.atom_step;
+        b.group_step = t.mr.group_step;
+        b.rotation_step = t.mr.default_rotation_step;
+        b.translation_step = t.mr.default_translation_step;
+        b.types = testing::fx_types(t);
+        b.trailer = {type + " 1.0 0.01"};
+        b.random_state = testing::fx_seed_state(31);
+        std::mt19937 rng(4);
+        testing::fx_fill(b, testing::fx_from(t), n, rng);
+        if (change) change(b);
+        write_file(*this / (box + ".ato"), testing::ato_text(b));
+    }
+};
+
+bool contains(const std::string& s, const std::string& what) { return s.find(what) != std::string::npos; }
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+double distance(const configuration& c, int i, int j) {
+    const double dx = c.mr.x[i] - c.mr.x[j], dy = c.mr.y[i] - c.mr.y[j], dz = c.mr.z[i] - c.mr.z[j];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Build, randomise, relax and show a box of flexible molecules from the
+// command line alone; Open Babel reads what cfgshow writes.
+TEST(MolshakeProgram, RelaxesABoxThatTheReadersTakeBack) {
+    folder f;
+    f.box_of(water_mol, "wat", 20, 6.0, "box");
+    const auto shuffled = f.run("boxshuffle", {"box"});
+    ASSERT_EQ(shuffled.status, 0) << shuffled.output;
+    const auto r = f.run("molshake", {"box", "150", "50"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.output.ends_with(" Done molshake\n")) << r.output;
+    EXPECT_EQ(count_of(r.output, "molshake> Iteration "), 150u);
+    EXPECT_EQ(count_of(r.output, "molshakec1> Average no. of neighbours per atom = "), 3u);
+    EXPECT_TRUE(contains(r.output, "\nmolshake> molbuild wat\n"));
+    EXPECT_TRUE(contains(r.output, "\nupdate_ato> wat.ato\n"));
+
+    const configuration c = f.load("box.ato");
+    ASSERT_EQ(c.ci.nmol, 20);
+    double oh = 0, hh = 0;
+    for (int m = 1; m <= 20; ++m) {
+        const int o = c.ci.mol_first[m];
+        oh += distance(c, o, o + 1) + distance(c, o, o + 2);
+        hh += distance(c, o + 1, o + 2);
+    }
+    EXPECT_NEAR(oh / 40, 0.96, 0.04) << "relaxed from 1.2 and 0.82";
+    EXPECT_NEAR(hh / 20, 2 * 0.96 * std::sin(104.5 / 2 * 3.14159265358979 / 180), 0.08);
+    EXPECT_EQ(c.cr.moltype_rotstep[1], 1.0f) << "the molecule steps are kept";
+
+    // cfgshow's .xyz through Open Babel: 60 atoms.
+    const auto shown = f.run("cfgshow", {"box"}, "3\n1\n0\n");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    const auto babel = run_program(OBABEL, {"-ixyz", (f / "box.xyz").string(), "-oxyz"}, "", f.path());
+    ASSERT_EQ(babel.status, 0) << babel.output;
+    EXPECT_TRUE(contains(babel.output, "60\nFilename: ")) << babel.output;
+    EXPECT_TRUE(contains(babel.output, "1 molecule converted")) << babel.output;
+}
+
+// A box named like its own molecule type: the template is never written
+// over the box, and the box keeps all its molecules.
+TEST(MolshakeProgram, NeverWritesATemplateOverTheBox) {
+    folder f;
+    f.box_of(water_mol, "water", 12, 5.0, "water");
+    const auto r = f.run("molshake", {"water", "3", "1"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "water.ato is the configuration being worked on - it is not overwritten"));
+    EXPECT_TRUE(contains(r.output, "water.ato is the configuration being worked on - its molecules keep their lists"));
+    const configuration c = f.load("water.ato");
+    EXPECT_EQ(c.ci.nmol, 12);
+}
+
+// Names that would reach outside the input folder are refused, for the
+// configuration and for the templates its molecule types name.
+TEST(MolshakeProgram, FilesStayInTheInputFolder) {
+    folder f;
+    fs::create_directory(f / "in");
+    const std::string input = (f / "in").string() + "/";
+    f.box_of(water_mol, "wat", 4, 4.0, "in/box");
+    // The type is renamed to reach a template beside the input folder.
+    std::string text = read_file(f / "in" / "box.ato");
+    text.replace(text.find(" 1 wat "), 7, " 1 ../wat ");
+    write_file(f / "in" / "box.ato", text);
+    const std::string wat_before = read_file(f / "wat.ato");
+    const auto r = run_program(program_path("molshake"), {input, "molshake", "box", "2", "1"}, "", f.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "molbuild> File name ../wat names another folder")) << r.output;
+    EXPECT_TRUE(contains(r.output, "update_ato> Template name ../wat names another folder - not read")) << r.output;
+    EXPECT_EQ(read_file(f / "wat.ato"), wat_before);
+
+    for (const std::string name : {"../box", "sub/box", "..box"}) {
+        const std::string before = read_file(f / "in" / "box.ato");
+        const auto bad = run_program(program_path("molshake"), {input, "molshake", name, "2", "1"}, "", f.path());
+        EXPECT_EQ(bad.status, 1) << name;
+        EXPECT_TRUE(contains(bad.output, "names another folder")) << bad.output;
+        EXPECT_EQ(read_file(f / "in" / "box.ato"), before) << name;
+        const auto shuffled = run_program(program_path("boxshuffle"), {input, "boxshuffle", name}, "", f.path());
+        EXPECT_EQ(shuffled.status, 1) << name;
+    }
+}
+
+// Runs that cannot start stop with their message, exit 1 and leave the file
+// as it was.
+TEST(MolshakeProgram, RefusesBoxesItCannotRelax) {
+    struct refusal {
+        const char* what;
+        std::function<void(fx_box&)> change;
+        const char* message;
+    };
+    const std::vector<refusal> cases{
+        {"temperature 0", [](fx_box& b) { b.temperature = 0; }, "is not a positive number"},
+        {"box edge 0", [](fx_box& b) { b.box = 0; }, "molshake> Problems with .ato file "},
+        {"charge sites only", [](fx_box& b) { for (auto& m : b.molecules) for (auto& a : m.atoms) a.label = "Q" + a.label; },
+         "molshake> Problems with .ato file "},
+        {"atom step 0", [](fx_box& b) { b.atom_step = 0; }, "molshake> Step size is set to zero!"},
+        {"no such file", {}, "molshake> Problems with .ato file "},
+    };
+    for (const auto& c : cases) {
+        folder f;
+        f.box_of(water_mol, "wat", 4, 6.0, "box", c.change);
+        const std::string text = read_file(f / "box.ato");
+        const auto r = f.run("molshake", {c.change ? "box" : "nothing", "5", "1"});
+        EXPECT_EQ(r.status, 1) << c.what << "\n" << r.output;
+        EXPECT_TRUE(contains(r.output, c.message)) << c.what << "\n" << r.output;
+        EXPECT_EQ(read_file(f / "box.ato"), text) << c.what;
+    }
+}
+
+// Sweep count and update frequency asked for until they read as integers;
+// a frequency of 0 builds the store once, 2 every second sweep.
+TEST(MolshakeProgram, AsksForCountsThatAreNotIntegers) {
+    folder f;
+    f.box_of(water_mol, "wat", 3, 6.0, "box");
+    const auto r = f.run("molshake", {"box", "many"}, "x\n3\n0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(count_of(r.output, "molshake> Type the number of times to perform the shake: "), 2u);
+    EXPECT_EQ(count_of(r.output, "molshake> Type the frequency to update the neighbour list (0): "), 1u);
+    EXPECT_EQ(count_of(r.output, "molshakec1> Average no. of neighbours"), 1u);
+    const auto again = f.run("molshake", {"box", "5", "2"});
+    EXPECT_EQ(count_of(again.output, "molshakec1> Average no. of neighbours"), 3u);
+    const auto eof = f.run("molshake", {"box"});
+    EXPECT_EQ(eof.status, 1) << "end of input at a prompt";
+}
+
+// Templates that would give more rotation groups than the configuration
+// holds stop the run before anything is written.
+TEST(MolshakeProgram, TemplateGroupsAreCheckedAgainstCapacity) {
+    folder f;
+    f.box_of(".gmol 0\natom 1 A 0 0 0 1 2\natom 2 B 1 0 0 1 1\nbond A B 1.0\n"
+             "potential A 0 0 1 0 C\npotential B 0 0 1 0 C\n",
+             "di", 10001, 60.0, "box");
+    write_file(f / "di.mol", ".gmol 0\natom 1 A 0 0 0 1 2\natom 2 B 1 0 0 1 1\nbond A B 1.0\nrot 1 2\nrot 1 2\n"
+                             "rot 2 1\npotential A 0 0 1 0 C\npotential B 0 0 1 0 C\n");
+    const std::string before = read_file(f / "box.ato");
+    const auto r = f.run("molshake", {"box", "1", "1"});
+    EXPECT_EQ(r.status, 1) << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 2000));
+    EXPECT_TRUE(contains(r.output, "update_ato> The templates give 30003 rotation groups; at most 30000 fit"));
+    EXPECT_EQ(read_file(f / "box.ato"), before);
+}
+
+}  // namespace
+}  // namespace suite
