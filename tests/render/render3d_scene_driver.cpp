@@ -15,6 +15,7 @@
 #include "framework/program.h"
 #include "framework/stop.h"
 #include "render/colour_ramps.h"
+#include "render/height_field.h"
 #include "render/iso_surface.h"
 #include "render/pgplot_layer.h"
 #include "render/primitives.h"
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
             const auto v = cube_box.sample(inner_sphere);
             sbtsur(b, eye, cube_box.corners, v, cube_box.n1, cube_box.n2, cube_box.n3, 0.0f, grey_first, grey_last,
                    sphere_light, false, number, 0.0f);
+        } else if (scene == "relief") {
+            const linear_relief& r = turned_relief;
+            sb2srf(b, eye, r.base, r.values(), r.n1, r.n2, static_cast<float>(r.dlow), static_cast<float>(r.dhigh),
+                   static_cast<float>(r.dvert), grey_first, grey_last, 1, relief_light, false);
         } else {
             stop_program("render3d_scene_driver> unknown scene " + scene);
         }

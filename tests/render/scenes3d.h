@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "render/height_field.h"
 #include "render/iso_surface.h"
 #include "render/sftbuf.h"
 
@@ -70,5 +72,75 @@ inline constexpr vec3 sphere_light{1.0f, -1.0f, -1.0f};
 //   iso-cut           the cut sphere's surface, capped on the near face
 //   iso-transparent N a red ball of radius 3 at the inner sphere's centre,
 //                     then the inner sphere's surface with transparency N
+//   relief            turned_relief (below), grey ramp, diffuse, lit by
+//                     relief_light
+
+using d3 = std::array<double, 3>;
+inline d3 sub(const vec3& a, const vec3& c) { return {a[0] - c[0], a[1] - c[1], a[2] - c[2]}; }
+inline d3 cross(const d3& a, const d3& c) { return {a[1] * c[2] - a[2] * c[1], a[2] * c[0] - a[0] * c[2], a[0] * c[1] - a[1] * c[0]}; }
+inline double dot(const d3& a, const d3& c) { return a[0] * c[0] + a[1] * c[1] + a[2] * c[2]; }
+inline d3 scaled(double s, const d3& a) { return {s * a[0], s * a[1], s * a[2]}; }
+inline d3 add(const d3& a, const d3& c) { return {a[0] + c[0], a[1] + c[1], a[2] + c[2]}; }
+
+// A relief whose values are a + b1*i/n1 + b2*j/n2, all inside dlow..dhigh:
+// the plane through `base0` + h(s, t)*up, s and t the fractions along the
+// base edges, h the height fraction.
+struct linear_relief {
+    base_corners base;
+    int n1, n2;
+    double a, b1, b2;  // value at the origin, rise along each whole edge
+    double dlow, dhigh, dvert;
+
+    d3 e1() const { return sub(base[1], base[0]); }
+    d3 e2() const { return sub(base[2], base[0]); }
+    d3 up() const {
+        const d3 c = cross(e1(), e2());
+        return scaled(dvert / std::sqrt(dot(c, c)), c);
+    }
+    // Where the base plane sits on the vertical: the value it carries.
+    double base_value() const { return dlow >= 0 ? dlow : dhigh <= 0 ? dhigh : 0.0; }
+    std::vector<float> values() const {
+        std::vector<float> v;
+        for (int j = 0; j <= n2; ++j)
+            for (int i = 0; i <= n1; ++i) v.push_back(static_cast<float>(a + b1 * i / n1 + b2 * j / n2));
+        return v;
+    }
+    // The surface point at fractions s, t.
+    d3 at(double s, double t) const {
+        const double value = a + b1 * s + b2 * t;
+        const double lift = (value - base_value()) / (dhigh - dlow);
+        const d3 o{base[0][0], base[0][1], base[0][2]};
+        return add(add(o, add(scaled(s, e1()), scaled(t, e2()))), scaled(lift, up()));
+    }
+    // Depth where the ray through (x, y) meets the relief, if it does.
+    std::optional<double> depth(double x, double y) const {
+        const d3 p0 = at(0, 0), ps = sub3(at(1, 0), p0), pt = sub3(at(0, 1), p0);
+        const d3 d{x - eye[0], y - eye[1], -eye[2]};
+        const d3 e{eye[0], eye[1], eye[2]};
+        // e + lambda d = p0 + s ps + t pt
+        const d3 r = sub3(e, p0);
+        const double det = dot(cross(ps, pt), d);
+        const double lambda = -dot(cross(ps, pt), r) / det;
+        const d3 q = add(r, scaled(lambda, d));
+        const d3 n = cross(ps, pt);
+        const double s = dot(cross(q, pt), n) / dot(n, n), t = dot(cross(ps, q), n) / dot(n, n);
+        if (s < 0 || s > 1 || t < 0 || t > 1) return std::nullopt;
+        return eye[2] * (1.0 - lambda);
+    }
+    static d3 sub3(const d3& a, const d3& c) { return {a[0] - c[0], a[1] - c[1], a[2] - c[2]}; }
+    // The unit normal of the relief plane on the side of the vertical.
+    d3 normal() const {
+        const d3 n = cross(sub3(at(1, 0), at(0, 0)), sub3(at(0, 1), at(0, 0)));
+        const double len = std::sqrt(dot(n, n)) * (dot(n, up()) < 0 ? -1 : 1);
+        return scaled(1.0 / len, n);
+    }
+};
+
+// The relief of render3d_scene_driver's relief scene: the base of a cube
+// of edge 12 turned by 45 degrees about y and 30 degrees about x, as the
+// relief panel turns its unit cube, centred at z = -30.
+inline const linear_relief turned_relief{{{{0.0f, -9.4388f, -25.6515f}, {8.4853f, -5.1962f, -33.0f}, {-8.4853f, -5.1962f, -33.0f}}},
+                                         24, 24, 0.0, 2.0, 3.0, -1.0, 6.0, 12.0};
+inline constexpr vec3 relief_light{0.4f, -0.3f, -1.0f};
 
 }  // namespace suite::scenes

@@ -99,5 +99,32 @@ TEST(SurfacePictures, ATransparentSurfaceShowsTheBallInsideItThroughItsPattern) 
     }
 }
 
+TEST(SurfacePictures, AReliefOfLinearValuesIsItsPlaneShadedByItsNormal) {
+    const png_picture pic = draw("relief");
+    const scene_grid g(pic);
+    const linear_relief& r = turned_relief;
+    const d3 n = r.normal();
+    const vec3& l = relief_light;
+    const d3 light{l[0], l[1], l[2]};
+    const double shade = std::max(0.0, -dot(n, light) / std::sqrt(dot(light, light)));
+    long covered = 0, wrong = 0;
+    g.each([&](int col, int row) {
+        const rgb p = pic.at(col, row);
+        if (!r.depth(g.world_x(col), g.world_y(row))) {
+            // Pixels whose centre lies within a pixel of the outline may go
+            // either way.
+            bool near = false;
+            for (const double dx : {-0.05, 0.05})
+                for (const double dy : {-0.05, 0.05}) near |= r.depth(g.world_x(col) + dx, g.world_y(row) + dy).has_value();
+            wrong += !near && !is_background(p);
+            return;
+        }
+        ++covered;
+        wrong += !is_grey(p) || std::abs(grey_shade(p) - shade) > 0.015;
+    });
+    EXPECT_GT(covered, 20000);
+    EXPECT_LE(wrong, 4) << "only on the outline";
+}
+
 }  // namespace
 }  // namespace suite
