@@ -20,6 +20,7 @@
 #include "render/pgplot_layer.h"
 #include "render/primitives.h"
 #include "render/sftbuf.h"
+#include "render/text3d.h"
 #include "tests/render/scene_page.h"
 #include "tests/render/scenes3d.h"
 
@@ -57,10 +58,14 @@ int main(int argc, char** argv) {
             const linear_relief& r = turned_relief;
             sb2srf(b, eye, r.base, r.values(), r.n1, r.n2, static_cast<float>(r.dlow), static_cast<float>(r.dhigh),
                    static_cast<float>(r.dvert), grey_first, grey_last, 1, relief_light, false);
-        } else {
+        } else if (scene != "text") {
             stop_program("render3d_scene_driver> unknown scene " + scene);
         }
         sbfcls(b, rng, 1);
+        if (scene == "text") {
+            sbtext(b, eye, text_line, text_colour, text_pivot, text_fjust, text_orient, text_size);
+            sbtext(b, eye, "\\ga\\u2\\d + \\A", text_colour, {0.0f, -5.0f, -20.0f}, 0.5f, text_orient, text_size);
+        }
         pgplot::pgend();
     });
 }

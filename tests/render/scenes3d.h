@@ -74,6 +74,8 @@ inline constexpr vec3 sphere_light{1.0f, -1.0f, -1.0f};
 //                     then the inner sphere's surface with transparency N
 //   relief            turned_relief (below), grey ramp, diffuse, lit by
 //                     relief_light
+//   text              the empty frame, then after it text_line as below,
+//                     and under it a line with escapes
 
 using d3 = std::array<double, 3>;
 inline d3 sub(const vec3& a, const vec3& c) { return {a[0] - c[0], a[1] - c[1], a[2] - c[2]}; }
@@ -142,5 +144,13 @@ struct linear_relief {
 inline const linear_relief turned_relief{{{{0.0f, -9.4388f, -25.6515f}, {8.4853f, -5.1962f, -33.0f}, {-8.4853f, -5.1962f, -33.0f}}},
                                          24, 24, 0.0, 2.0, 3.0, -1.0, 6.0, 12.0};
 inline constexpr vec3 relief_light{0.4f, -0.3f, -1.0f};
+
+// The text scene: a line of text on a plane turned 40 degrees about y.
+inline constexpr const char* text_line = "Hershey 3D";
+inline constexpr int text_colour = 7;  // yellow
+inline constexpr vec3 text_pivot{1.0f, 2.0f, -20.0f};
+inline constexpr float text_fjust = 0.5f;
+inline const std::array<vec3, 2> text_orient{{{0.766f, 0.0f, -0.6428f}, {0.0f, 1.0f, 0.0f}}};
+inline constexpr float text_size = 3.0f;
 
 }  // namespace suite::scenes

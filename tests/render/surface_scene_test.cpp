@@ -3,9 +3,12 @@
 // against the ray cast into the scene worked out here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
+#include "render/text3d.h"
 #include "tests/render/png_image.h"
 #include "tests/render/ray_cast.h"
 #include "tests/render/scene_page.h"
@@ -124,6 +127,59 @@ TEST(SurfacePictures, AReliefOfLinearValuesIsItsPlaneShadedByItsNormal) {
     });
     EXPECT_GT(covered, 20000);
     EXPECT_LE(wrong, 4) << "only on the outline";
+}
+
+TEST(SurfacePictures, TextStrokesLieWhereTheProjectionPutsThem) {
+    const png_picture pic = draw("text");
+    const scene_grid g(pic);
+    // The strokes as laid out in 3-D, projected here from the eye.
+    struct flat_segment {
+        double x1, y1, x2, y2;
+    };
+    std::vector<flat_segment> strokes;
+    const auto project = [](const vec3& p, double& x, double& y) {
+        x = eye[0] + (p[0] - eye[0]) * eye[2] / (eye[2] - p[2]);
+        y = eye[1] + (p[1] - eye[1]) * eye[2] / (eye[2] - p[2]);
+    };
+    ASSERT_TRUE(text_strokes(eye, text_line, text_pivot, text_fjust, text_orient, text_size, [&](const vec3& a, const vec3& b) {
+        flat_segment s;
+        project(a, s.x1, s.y1);
+        project(b, s.x2, s.y2);
+        strokes.push_back(s);
+    }));
+    const double pixel = 20.0 / (g.nxp - 1);
+    const auto distance = [](const flat_segment& s, double x, double y) {
+        const double vx = s.x2 - s.x1, vy = s.y2 - s.y1;
+        const double t = std::clamp(((x - s.x1) * vx + (y - s.y1) * vy) / (vx * vx + vy * vy + 1e-30), 0.0, 1.0);
+        return std::hypot(x - s.x1 - t * vx, y - s.y1 - t * vy);
+    };
+    // Lines are drawn smoothed: an inked pixel is one with much red in it
+    // (the background has none).
+    const auto yellow = [](const rgb& p) { return p.r > 100 && p.g > 100; };
+    // Every yellow pixel of the upper line lies on a stroke.
+    long ink = 0, astray = 0;
+    g.each([&](int col, int row) {
+        const double y = g.world_y(row);
+        if (!yellow(pic.at(col, row)) || y < 0.0) return;
+        ++ink;
+        double nearest = 1e9;
+        for (const auto& s : strokes) nearest = std::min(nearest, distance(s, g.world_x(col), y));
+        astray += nearest > 1.5 * pixel;
+    });
+    EXPECT_GT(ink, 500);
+    EXPECT_EQ(astray, 0);
+    // Every stroke's ends and middle are inked.
+    long missing = 0;
+    for (const auto& s : strokes)
+        for (const double t : {0.0, 0.5, 1.0}) {
+            const double x = s.x1 + t * (s.x2 - s.x1), y = s.y1 + t * (s.y2 - s.y1);
+            bool found = false;
+            const int c0 = static_cast<int>(std::lround(g.col_of(x))), r0 = static_cast<int>(std::lround(g.row_of(y)));
+            for (int dc = -1; dc <= 1; ++dc)
+                for (int dr = -1; dr <= 1; ++dr) found |= yellow(pic.at(c0 + dc, r0 + dr));
+            missing += !found;
+        }
+    EXPECT_EQ(missing, 0);
 }
 
 }  // namespace
