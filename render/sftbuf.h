@@ -85,6 +85,8 @@ struct sftbuf : picture_mapping {
     ring_table cone_ring;
 
     long ntot() const { return static_cast<long>(nxp) * nyp; }
+    // A frame has been set up that primitives can draw into.
+    bool has_frame() const { return sbbuff && nxp >= 2 && nyp >= 2; }
     float* slot(long b) { return sbbuff.get() + b * ntot(); }
     float* depth() { return sbbuff.get(); }
     float* frame() { return sbbuff.get() + kstart; }
