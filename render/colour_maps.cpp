@@ -93,13 +93,6 @@ const colour_table256& serp_table() {
     return t;
 }
 
-void widen_empty_range(float& lo, float& hi) {
-    const float mid = 0.5f * (lo + hi);
-    const float d = std::max(0.5f * std::abs(mid), 0.5f);
-    lo = mid - d;
-    hi = mid + d;
-}
-
 void stcol1(std::span<const vec3> lut, panel_colours& c, int n) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         c.r[i] = lut[i][0];
@@ -168,21 +161,9 @@ void stgrey(plot_dialogue& io, std::span<float> map, float& fmin, float& fmax, s
     static const record_layout range_prompt{"(' >>  Zmin & Zmax for plot ? (def=',1P,E10.3,',',E10.3,')  : ',$)"};
     static const record_layout contrast_prompt{"(' >>  Contrast factor ?  (def=',F3.1,')  : ',$)"};
     float lo = fmin, hi = fmax;
-    for (;;) {
-        float a = lo, b = hi;
-        io.con.print(range_prompt(lo, hi));
-        const int r = read_answer(io.params, 80, a, b);
-        if (r < 0) continue;
-        if (r == 0) {
-            // Only a typed empty range is asked again; a map of one value
-            // gets a range it can be drawn with.
-            if (!(std::abs(hi - lo) >= 1.0E-20f)) widen_empty_range(lo, hi);
-            break;
-        }
-        lo = a;
-        hi = b;
-        if (std::abs(hi - lo) >= 1.0E-20f) break;
-    }
+    // A range typed upside down inverts the map; only an empty one is
+    // refused.
+    ask_range(io, range_prompt, lo, hi, [](float l, float h) { return std::abs(h - l) >= 1.0E-20f; });
     fmin = lo;
     fmax = hi;
 

@@ -69,8 +69,4 @@ inline void vrfill(std::span<float> x, float a, int n) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) x[i] = a;
 }
 
-// A range with lo = hi, as a map of one value gives, widened so that it can
-// be drawn: lo - d to hi + d with d half the value's size, at least 0.5.
-void widen_empty_range(float& lo, float& hi);
-
 }  // namespace suite

@@ -369,6 +369,16 @@ std::string library_text(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\\' && i + 1 < text.size()) {
+            // PGPLOT's Angstrom escape draws nothing in the library: the
+            // same stand-in as the character itself.  An escaped backslash
+            // passes whole, so that the letter after it stays a letter.
+            const char next = text[i + 1];
+            if (next == 'A') out += 'A';
+            else out.append(text.substr(i, 2));
+            i += 2;
+            continue;
+        }
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;

@@ -86,7 +86,8 @@ void palette_image(float x1, float x2, float y1, float y2, int nx, int ny,
                    std::span<const std::uint8_t> pixels, std::span<const rgb_bytes, 256> palette);
 
 // Text as the library must receive it: ASCII (with PGPLOT's backslash
-// escapes) passes unchanged; other characters, in UTF-8 or Latin-1, become the
+// escapes) passes unchanged, except the Angstrom escape \A, which the library
+// does not draw and which becomes "A" like the character; other characters, in UTF-8 or Latin-1, become the
 // library's escapes where it has one (Greek letters, degree, plus-minus,
 // times, micro) and a close ASCII stand-in or "?" otherwise.
 std::string library_text(std::string_view text);

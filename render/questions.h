@@ -14,6 +14,7 @@
 namespace suite {
 
 class text_file_reader;
+class record_layout;
 
 // The two channels of the plotting library's dialogue: the console, where
 // the prompts go and where the few answers typed at the terminal are read,
@@ -58,6 +59,17 @@ bool ask(console& con, text_file_reader& params, std::string_view prompt, std::s
         if (r >= 0) return r == 1;
     }
 }
+
+// A range question: prints the prompt that `prompt` makes of the range
+// shown (lo, hi: the defaults first) and reads two values.  A typed range
+// that `usable` refuses is shown and asked again; a blank answer takes the
+// range shown, widened by widen_empty_range when it is empty (a map of one
+// value), so that no blank answer is ever asked again.
+void ask_range(plot_dialogue& io, const record_layout& prompt, float& lo, float& hi, bool (*usable)(float, float));
+
+// A range with lo = hi, as a map of one value gives, widened so that it can
+// be drawn: lo - d to hi + d with d half the value's size, at least 0.5.
+void widen_empty_range(float& lo, float& hi);
 
 // A yes/no question: prints s (cut after its first "?" and padded to 45
 // characters) with " Y/N (def=" d ")  : " and sets l from the answer; a blank
