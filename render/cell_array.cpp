@@ -197,7 +197,7 @@ void pgcell(console& con, std::span<const float> a, int idim, int jdim, int i1, 
     if (!usable_transform(tr) || !std::isfinite(fg) || !std::isfinite(bg)) return;
 
     const std::string type = pgplot::device_type();
-    const bool lps = type == "PS" || type == "VPS" || type == "CPS" || type == "VCPS";
+    const bool lps = pgplot::is_postscript(type);
     const bool lcolor = type == "CPS" || type == "VCPS";
     int ic1 = 16, nc = 240, icsave = 1;
     if (!lps) {

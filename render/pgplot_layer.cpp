@@ -245,6 +245,10 @@ std::string device_type() {
     return t ? t->name : "";
 }
 
+bool is_postscript(std::string_view type) {
+    return type == "PS" || type == "VPS" || type == "CPS" || type == "VCPS";
+}
+
 bool has_pixel_lines() {
     const auto* t = current_type();
     return t && t->pixel_lines;
@@ -369,16 +373,6 @@ std::string library_text(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (b == '\\' && i + 1 < text.size()) {
-            // PGPLOT's Angstrom escape draws nothing in the library: the
-            // same stand-in as the character itself.  An escaped backslash
-            // passes whole, so that the letter after it stays a letter.
-            const char next = text[i + 1];
-            if (next == 'A') out += 'A';
-            else out.append(text.substr(i, 2));
-            i += 2;
-            continue;
-        }
         if (b < 0x80) {
             out += static_cast<char>(b);
             ++i;
@@ -391,16 +385,34 @@ std::string library_text(std::string_view text) {
     return out;
 }
 
+std::string label_text(std::string_view text) {
+    const std::string in = library_text(text);
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 == in.size()) {
+            out += in[i];
+            continue;
+        }
+        // An escaped backslash passes whole, so that a letter after it
+        // stays a letter.
+        if (in[i + 1] == 'A') out += 'A';
+        else out.append(in, i, 2);
+        ++i;
+    }
+    return out;
+}
+
 void mtxt(std::string_view side, float disp, float coord, float fjust, std::string_view text) {
-    cpgmtxt(std::string(side).c_str(), disp, coord, fjust, library_text(text).c_str());
+    cpgmtxt(std::string(side).c_str(), disp, coord, fjust, label_text(text).c_str());
 }
 
 void ptxt(float x, float y, float angle, float fjust, std::string_view text) {
-    cpgptxt(x, y, angle, fjust, library_text(text).c_str());
+    cpgptxt(x, y, angle, fjust, label_text(text).c_str());
 }
 
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
-    cpglab(library_text(xlabel).c_str(), library_text(ylabel).c_str(), library_text(title).c_str());
+    cpglab(label_text(xlabel).c_str(), label_text(ylabel).c_str(), label_text(title).c_str());
 }
 
 void contour(std::span<const float> a, int idim, int jdim, int i1, int i2, int j1, int j2,

@@ -49,6 +49,10 @@ bool pgnoto(std::string_view routine);
 // device is open.
 std::string device_type();
 
+// True for PGPLOT's PostScript types: "PS" and "VPS" (grey images), "CPS"
+// and "VCPS" (colour).
+bool is_postscript(std::string_view type);
+
 // True when the current device can draw image lines (PGPLOT's pixel
 // primitives).
 bool has_pixel_lines();
@@ -86,13 +90,17 @@ void palette_image(float x1, float x2, float y1, float y2, int nx, int ny,
                    std::span<const std::uint8_t> pixels, std::span<const rgb_bytes, 256> palette);
 
 // Text as the library must receive it: ASCII (with PGPLOT's backslash
-// escapes) passes unchanged, except the Angstrom escape \A, which the library
-// does not draw and which becomes "A" like the character; other characters, in UTF-8 or Latin-1, become the
+// escapes) passes unchanged; other characters, in UTF-8 or Latin-1, become the
 // library's escapes where it has one (Greek letters, degree, plus-minus,
 // times, micro) and a close ASCII stand-in or "?" otherwise.
 std::string library_text(std::string_view text);
 
-// PGPLOT's text routines; their texts pass through library_text.
+// Text for the library's own text routines: library_text, with PGPLOT's
+// Angstrom escape \A, which the library draws as nothing, turned into "A"
+// like the character itself.
+std::string label_text(std::string_view text);
+
+// PGPLOT's text routines; their texts pass through label_text.
 void mtxt(std::string_view side, float disp, float coord, float fjust, std::string_view text);
 void ptxt(float x, float y, float angle, float fjust, std::string_view text);
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title);

@@ -56,9 +56,8 @@ void surface_panel(plot_context& ctx, std::span<const float> x, int nx, std::spa
     cpgbox("BC", 0.0f, 0, "BC", 0.0f, 0);
     cpgsci(1);
 
-    const std::string type = pgplot::device_type();
-    const bool paper = type == "PS" || type == "VPS" || type == "CPS" || type == "VCPS";
-    const vec3 background = paper ? vec3{1.0f, 1.0f, 1.0f} : vec3{0.35f, 0.35f, 0.35f};
+    const vec3 background =
+        pgplot::is_postscript(pgplot::device_type()) ? vec3{1.0f, 1.0f, 1.0f} : vec3{0.35f, 0.35f, 0.35f};
     sftbuf& b = ctx.buffer;
     int maxbuf = 0;
     sbfint(b, background, 16, 1, 1, maxbuf);

@@ -307,9 +307,12 @@ TEST(Layer, TextOutsideAsciiBecomesTheLibrarysEscapes) {
                           case_{"\xC5ngstr\xF6m", "Angstr?m"}, case_{"\xCE\xB1\xCE\xB2\xCF\x89", "\\ga\\gb\\gw"},
                           case_{"\xCE\xA9 \xCE\x94", "\\gW \\gD"}, case_{"90\xC2\xB0", "90\\(0718)"},
                           case_{"\xC2\xB1\xC3\x97\xC2\xB5", "\\(2233)\\x\\gm"}, case_{"\xE2\x82\xAC 5", "? 5"},
-                          case_{"cut \xE2\x82", "cut ??"},
-                          case_{"r [\\A] \\\\A", "r [A] \\\\A"}, case_{"end \\", "end \\"}}) {
+                          case_{"cut \xE2\x82", "cut ??"}}) {
         EXPECT_EQ(pgplot::library_text(c.in), c.out) << c.in;
+    }
+    for (const auto& c : {case_{"r [\\A] \\\\A \xC3\x85", "r [A] \\\\A A"}, case_{"end \\", "end \\"},
+                          case_{"\\A", "A"}}) {
+        EXPECT_EQ(pgplot::label_text(c.in), c.out) << c.in;
     }
 }
 
