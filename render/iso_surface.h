@@ -48,8 +48,10 @@ void for_each_cut_cube(const float* v, int n1, int n2, int n3, float level, Cube
             const float* r01 = r00 + sz;               // (j0, k1)
             const float* r11 = r01 + sy;               // (j1, k1)
             for (int i0 = 0; i0 < n1; ++i0) {
-                const float d[8] = {r00[i0] - level,     r00[i0 + 1] - level, r10[i0 + 1] - level, r10[i0] - level,
-                                    r01[i0] - level,     r01[i0 + 1] - level, r11[i0 + 1] - level, r11[i0] - level};
+                // (Not const: GCC 12's bounds sanitizer misreads the index
+                // into a constant array filled this way.)
+                float d[8] = {r00[i0] - level,     r00[i0 + 1] - level, r10[i0 + 1] - level, r10[i0] - level,
+                              r01[i0] - level,     r01[i0 + 1] - level, r11[i0 + 1] - level, r11[i0] - level};
                 int pattern = 0;
                 for (int m = 0; m < 8; ++m) pattern |= (d[m] >= 0.0f ? 1 : 0) << m;
                 if (pattern != 0 && pattern != 255) cube(i0, j0, k0, d, pattern);

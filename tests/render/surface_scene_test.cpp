@@ -112,18 +112,20 @@ TEST(SurfacePictures, AReliefOfLinearValuesIsItsPlaneShadedByItsNormal) {
     const double shade = std::max(0.0, -dot(n, light) / std::sqrt(dot(light, light)));
     long covered = 0, wrong = 0;
     g.each([&](int col, int row) {
+        const double x = g.world_x(col), y = g.world_y(row);
         const rgb p = pic.at(col, row);
-        if (!r.depth(g.world_x(col), g.world_y(row))) {
-            // Pixels whose centre lies within a pixel of the outline may go
-            // either way.
+        const bool in = r.depth(x, y).has_value();
+        covered += in;
+        if (in && is_grey(p)) {
+            wrong += std::abs(grey_shade(p) - shade) > 0.015;
+        } else if (in || !is_background(p)) {
+            // Drawn where the ray misses, or the other way round: only for
+            // pixels whose centre lies within a pixel of the outline.
             bool near = false;
             for (const double dx : {-0.05, 0.05})
-                for (const double dy : {-0.05, 0.05}) near |= r.depth(g.world_x(col) + dx, g.world_y(row) + dy).has_value();
-            wrong += !near && !is_background(p);
-            return;
+                for (const double dy : {-0.05, 0.05}) near |= r.depth(x + dx, y + dy).has_value() != in;
+            wrong += !near;
         }
-        ++covered;
-        wrong += !is_grey(p) || std::abs(grey_shade(p) - shade) > 0.015;
     });
     EXPECT_GT(covered, 20000);
     EXPECT_LE(wrong, 4) << "only on the outline";
@@ -262,15 +264,16 @@ TEST(SurfacePictures, AnEllipsoidCoversItsRaysShadedByItsNormalWithItsSectionsMa
         const double pixel = 20.0 / (g.nxp - 1);
         const rgb p = pic.at(col, row);
         const auto z = ellipsoid_depth(eye, c, a, x, y);
-        // Off the outline by a pixel either way.
-        bool edge = false;
-        for (const double dx : {-pixel, pixel})
-            for (const double dy : {-pixel, pixel}) edge |= ellipsoid_depth(eye, c, a, x + dx, y + dy).has_value() != z.has_value();
-        if (edge) return;
-        if (!z) {
-            wrong += !is_background(p);
+        if (z.has_value() == is_background(p)) {
+            // Drawn where the ray misses, or the other way round: only for
+            // pixels whose centre lies within a pixel of the outline.
+            bool edge = false;
+            for (const double dx : {-pixel, pixel})
+                for (const double dy : {-pixel, pixel}) edge |= ellipsoid_depth(eye, c, a, x + dx, y + dy).has_value() != z.has_value();
+            wrong += !edge;
             return;
         }
+        if (!z) return;
         ++covered;
         // The surface point, its normal sum over axes of (d.a)/|a|^4 a, and
         // its angle to the nearest principal plane.
