@@ -10,6 +10,7 @@
 #include "render/colour_ramps.h"
 #include "render/flush_rows.h"
 #include "render/pgplot_layer.h"
+#include "render/primitives.h"
 #include "render/sftbuf.h"
 
 namespace suite {
@@ -23,10 +24,6 @@ constexpr float standard_colours[16][3] = {
     {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 0.0f},
     {1.0f, 0.5f, 0.0f}, {0.5f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.5f}, {0.0f, 0.5f, 1.0f},
     {0.5f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.5f}, {0.33f, 0.33f, 0.33f}, {0.67f, 0.67f, 0.67f}};
-
-bool is_postscript(const std::string& type) {
-    return type == "PS" || type == "VPS" || type == "CPS" || type == "VCPS";
-}
 
 long frames_for(long ntot, int mode) {
     return sftbuf::capacity / ntot - 1 - ((mode == 2 || mode == 3) ? 2 : 0);
@@ -75,6 +72,20 @@ void flush_postscript(sftbuf& b, const float* values, long first_element) {
     pgplot::palette_image(b.xoff, b.xoff + b.xlen, b.yoff, b.yoff + b.ylen, b.nxp, b.nyp, pixels, palette);
 }
 
+// The outlines drawn into frame f, over the picture just sent, each in its
+// colour; the device's colour index is put back afterwards.
+void draw_outlines(sftbuf& b, long f) {
+    int colour = 1;
+    cpgqci(&colour);
+    for (const auto& l : b.outlines) {
+        if (l.frame != f) continue;
+        cpgsci(l.colour);
+        sbline(b, l.eye, l.end1, l.end2, l.colour, false);
+    }
+    cpgsci(colour);
+    std::erase_if(b.outlines, [f](const pending_line& l) { return l.frame == f; });
+}
+
 }  // namespace
 
 long sftbuf::frames_available() const {
@@ -108,7 +119,7 @@ void sbfint(sftbuf& b, const vec3& rgb, int ic, int ibmode, int ibuf, int& maxbu
     b.lps = true;
     const std::string type = pgplot::device_type();
     long nx, ny;
-    if (is_postscript(type)) {
+    if (pgplot::is_postscript(type)) {
         b.lcolor = type == "CPS" || type == "VCPS";
         nx = frame_side(100.0f * b.xlen / b.xperin, 0);
         ny = frame_side(100.0f * b.ylen / b.yperin, 0);
@@ -134,6 +145,7 @@ void sbfint(sftbuf& b, const vec3& rgb, int ic, int ibmode, int ibuf, int& maxbu
         if (!b.sbbuff) stop_program(" Sorry, the software buffer is too small !");
     }
 
+    std::erase_if(b.outlines, [&b](const pending_line& l) { return l.frame == b.frame_number(); });
     if (ibmode == 3) {
         std::copy_n(b.slot(maxbuf + 1), ntot, b.depth());
         std::copy_n(b.slot(maxbuf + 2), ntot, b.frame());
@@ -182,6 +194,7 @@ void sbfcls(sftbuf& b, ran1com& rng, int ibuf) {
     } else {
         flush_pixel_lines(b, values);
     }
+    draw_outlines(b, f);
 }
 
 }  // namespace suite
