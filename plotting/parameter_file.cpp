@@ -25,11 +25,48 @@ std::string parameter_file::line(std::string_view answer) {
     return *l;
 }
 
+std::string parameter_file::ask_text(run_context& ctx, std::string_view prompt, std::size_t width) {
+    ctx.out() << free_line(prompt) << '\n';
+    std::string text = line(prompt);
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
 void parameter_file::failed(std::string_view answer, bool at_end) const {
-    std::string why = at_end ? "The parameter file " + name_ + " ends too early"
-                             : "Cannot read the parameter file " + name_;
-    if (!answer.empty()) why += ": no answer to \"" + std::string(trim_blanks(answer)) + "\"";
+    const std::string what = std::string(trim_blanks(answer));
+    std::string why;
+    if (at_end) {
+        why = "The parameter file " + name_ + " ends too early";
+        if (!what.empty()) why += ": no answer to \"" + what + "\"";
+    } else {
+        why = "Cannot read the parameter file " + name_;
+        if (!what.empty()) why += ": its line does not answer \"" + what + "\"";
+    }
     stop_program(program_ + "> " + why);
+}
+
+void extra_lines_and_texts(run_context& ctx, parameter_file& params) {
+    static constexpr const char* lines_prompt = "Extra lines? (>0 = number of, 0 = no)";
+    static constexpr const char* text_prompt = "Extra text? (>0 = number of, 0 = no)";
+    ctx.out() << free_line(lines_prompt) << '\n';
+    cpgswin(0.0f, 1.0f, 0.0f, 1.0f);
+    int nlines = 0;
+    params.values(lines_prompt, nlines);
+    for (int k = 0; k < nlines; ++k) {
+        float x[2], y[2];
+        params.values("extra line x1 y1 x2 y2", x[0], y[0], x[1], y[1]);
+        cpgline(2, x, y);
+    }
+    int ntexts = 0;
+    params.ask(ctx, text_prompt, ntexts);
+    for (int k = 0; k < ntexts; ++k) {
+        float x = 0, y = 0, size = 1;
+        params.values("extra text x y size", x, y, size);
+        std::string text = params.line("extra text");
+        if (text.size() > 80) text.resize(80);
+        cpgsch(size);
+        pgplot::ptxt(x, y, 0.0f, 0.0f, text);
+    }
 }
 
 device_session::~device_session() { close(); }

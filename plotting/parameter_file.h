@@ -36,6 +36,17 @@ public:
         if (!r(targets...)) failed(answer, r.status() < 0);
     }
 
+    // A question of the correlation-function programs: the prompt on a line
+    // of its own (one blank before it), the answer the next record.
+    template <class... T>
+    void ask(run_context& ctx, std::string_view prompt, T&... targets) {
+        ctx.out() << free_line(prompt) << '\n';
+        values(prompt, targets...);
+    }
+
+    // A question answered by a text line, cut to `width` characters.
+    std::string ask_text(run_context& ctx, std::string_view prompt, std::size_t width);
+
     text_file_reader& reader() { return in_; }
     const std::string& name() const { return name_; }
     const std::string& program() const { return program_; }
@@ -49,6 +60,11 @@ private:
     std::string name_;
     text_file_reader in_;
 };
+
+// The extra lines and texts a panel may end with, in the panel's viewport
+// with window 0..1 in x and y: the count of lines, each a record x1 y1 x2 y2;
+// the count of texts, each a record x y size and a text line.
+void extra_lines_and_texts(run_context& ctx, parameter_file& params);
 
 // Text with the blanks at both ends removed.
 std::string_view trim_blanks(std::string_view s);
