@@ -12,6 +12,7 @@
 #include "framework/startup.h"
 #include "framework/stop.h"
 #include "tools/cfgshow_io.h"
+#include "tools/tool_files.h"
 
 namespace suite {
 
@@ -27,31 +28,6 @@ std::string configuration_name(run_context& ctx) {
     static const record_layout none{"(/'cfgshow> No .ato file specified! - routine will exit'/)"};
     ctx.out() << none();
     stop_program("");
-}
-
-// The name before its first dot; a dot in the first place does not cut.
-std::string cut_at_first_dot(const std::string& name) {
-    const auto dot = name.find('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-void load_configuration(run_context& ctx, const std::string& fullname) {
-    configuration& cfg = ctx.cfg;
-    cfg.mi.ntypes = 0;
-    cfg.ci.nmoltypes = 0;
-    cfg.mr.sizefactor = 1.0f;
-    config_summary summary;
-    const int status = minitc(cfg, ctx.out(), fullname, summary);
-    if (status == 0) {
-        cfg.dist = {summary.rmax, summary.box, summary.polarisation, summary.density, summary.dipole_mean,
-                    summary.dipole_spread};
-        cfg.idist.npairs = summary.npairs;
-    }
-    if (status != 0 || summary.density == 0.0f) {
-        static const record_layout problems{"(/'Problems with .ato file ',a/'Routine will exit now'/)"};
-        ctx.out() << problems(fullname);
-        stop_program("");
-    }
 }
 
 bool blank_or_unknown_symbol(const std::string& s) {
@@ -341,7 +317,7 @@ void run_cfgshow(run_context& ctx) {
         static const record_layout too_long{"(/'cfgshow> File names longer than ',i3,' characters: ',a)"};
         stop_program(too_long(text_width, ctx.dirs.input + stem));
     }
-    load_configuration(ctx, fullname);
+    load_fresh_configuration(ctx, fullname);
     ask_chemical_symbols(ctx);
 
     static const record_layout kind{
