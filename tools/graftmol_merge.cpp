@@ -15,101 +15,94 @@ namespace suite {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Reordering atoms and groups.  `order` lists old numbers in their new order
-// (order[0] unused); what it leaves out is dropped.
+// Moving whole atoms and groups, in place: a block moved ahead of the items
+// before it (rotate), or items dropped with the rest closing up (compact).
 
-template <class T>
-void reorder_items(item_array<T>& a, const std::vector<int>& order) {
-    item_array<T> b;
-    b.grow(static_cast<int>(order.size()) - 1);
-    for (std::size_t k = 1; k < order.size(); ++k) b[static_cast<int>(k)] = std::move(a[order[k]]);
-    a.swap(b);
+template <class F>
+void each_atom_field(configuration& cfg, F&& f) {
+    f(cfg.mi.ntrue_bonds);
+    f(cfg.mi.nrestraints);
+    f(cfg.mi.npartners);
+    f(cfg.mi.partner);
+    f(cfg.mi.atom_type);
+    f(cfg.mi.atom_molecule);
+    f(cfg.mi.chargeonly);
+    f(cfg.mr.x);
+    f(cfg.mr.y);
+    f(cfg.mr.z);
+    f(cfg.mr.partner_distance);
+    f(cfg.mc.atom_label);
 }
 
-// Old atom number to new (0 for a dropped atom).
-std::vector<int> new_numbers(int natoms, const std::vector<int>& order) {
-    std::vector<int> renumber(static_cast<std::size_t>(natoms) + 1, 0);
-    for (std::size_t k = 1; k < order.size(); ++k) renumber[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
-    return renumber;
+template <class F>
+void each_group_field(configuration& cfg, F&& f) {
+    f(cfg.mi.group_size);
+    f(cfg.mi.group_axis1);
+    f(cfg.mi.group_axis2);
+    f(cfg.mi.group_member);
+    f(cfg.mi.group_molecule);
+    f(cfg.mc.group_label);
 }
 
-// A list of atom numbers renumbered in place; entries naming a dropped atom
-// go.  Returns the new length.
-template <class Get, class Set>
-int renumber_list(int n, const std::vector<int>& renumber, Get get, Set set) {
-    int kept = 0;
-    for (int e = 1; e <= n; ++e) {
-        const int a = get(e);
-        const int na = a >= 1 && a < static_cast<int>(renumber.size()) ? renumber[static_cast<std::size_t>(a)] : 0;
-        if (na != 0) set(++kept, e, na);
+// Items middle .. last move to first, those from first on move behind them.
+struct rotate_items {
+    int first, middle, last;
+    template <class T>
+    void operator()(item_array<T>& a) const {
+        std::rotate(&a[first], &a[middle], &a[last] + 1);
     }
-    return kept;
-}
+    template <class T, int C>
+    void operator()(item_table<T, C>& t) const {
+        if (t.width() > 0) std::rotate(t.row(first), t.row(middle), t.row(last) + t.width());
+    }
+};
 
-void reorder_atoms(configuration& cfg, const std::vector<int>& order) {
+// Item keep[k] becomes item k (keep rises, keep[k] >= k; keep[0] unused).
+struct compact_items {
+    const std::vector<int>& keep;
+    template <class T>
+    void operator()(item_array<T>& a) const {
+        for (std::size_t k = 1; k < keep.size(); ++k)
+            if (keep[k] != static_cast<int>(k)) a[static_cast<int>(k)] = std::move(a[keep[k]]);
+    }
+    template <class T, int C>
+    void operator()(item_table<T, C>& t) const {
+        for (std::size_t k = 1; k < keep.size(); ++k)
+            if (keep[k] != static_cast<int>(k)) std::copy_n(t.row(keep[k]), t.width(), t.row(static_cast<int>(k)));
+    }
+};
+
+// Atom numbers in the partner lists from atom `first_atom` on and in the
+// groups from `first_group` on through `renumber` (old number to new; 0 for
+// an atom that is gone, whose entries go with it).  Partners and groups stay
+// within their molecule, so the atoms and groups of the molecules before the
+// first atom renumbered need no look.
+void renumber_atoms(configuration& cfg, const std::vector<int>& renumber, int first_atom, int first_group) {
     auto& mi = cfg.mi;
-    auto& mr = cfg.mr;
-    const int n = static_cast<int>(order.size()) - 1;
-    const std::vector<int> renumber = new_numbers(mi.natoms, order);
-
-    item_table<int, max_partners> partner;
-    item_table<float, max_partners> distance;
-    item_array<int> count;
-    partner.grow(n);
-    distance.grow(n);
-    partner.reserve_width(mi.partner.width());
-    distance.reserve_width(mi.partner.width());
-    count.grow(n);
-    for (int k = 1; k <= n; ++k) {
-        const int old = order[static_cast<std::size_t>(k)];
-        count[k] = renumber_list(
-            mi.npartners[old], renumber, [&](int e) { return mi.partner(old, e); },
-            [&](int slot, int e, int a) {
-                partner(k, slot) = a;
-                distance(k, slot) = mr.partner_distance(old, e);
-            });
+    auto to_new = [&renumber](int a) {
+        return a >= 1 && a < static_cast<int>(renumber.size()) ? renumber[static_cast<std::size_t>(a)] : 0;
+    };
+    for (int i = first_atom; i <= mi.natoms; ++i) {
+        int kept = 0;
+        for (int k = 1; k <= mi.npartners[i]; ++k) {
+            const int a = to_new(mi.partner(i, k));
+            if (a == 0) continue;
+            ++kept;
+            mi.partner(i, kept) = a;
+            cfg.mr.partner_distance(i, kept) = cfg.mr.partner_distance(i, k);
+        }
+        mi.npartners[i] = kept;
     }
-    mi.partner.swap(partner);
-    mr.partner_distance.swap(distance);
-    mi.npartners.swap(count);
-    reorder_items(mi.ntrue_bonds, order);
-    reorder_items(mi.nrestraints, order);
-    reorder_items(mi.atom_type, order);
-    reorder_items(mi.atom_molecule, order);
-    reorder_items(mi.chargeonly, order);
-    reorder_items(mr.x, order);
-    reorder_items(mr.y, order);
-    reorder_items(mr.z, order);
-    reorder_items(cfg.mc.atom_label, order);
-    mi.natoms = n;
-
-    for (int g = 1; g <= mi.ngroups; ++g) {
-        auto move = [&renumber](int& a) { a = a >= 1 && a < static_cast<int>(renumber.size()) ? renumber[static_cast<std::size_t>(a)] : 0; };
-        move(mi.group_axis1[g]);
-        move(mi.group_axis2[g]);
-        mi.group_size[g] = renumber_list(
-            mi.group_size[g], renumber, [&](int e) { return mi.group_member(g, e); },
-            [&](int slot, int, int a) { mi.group_member(g, slot) = a; });
+    for (int g = first_group; g <= mi.ngroups; ++g) {
+        mi.group_axis1[g] = to_new(mi.group_axis1[g]);
+        mi.group_axis2[g] = to_new(mi.group_axis2[g]);
+        int kept = 0;
+        for (int k = 1; k <= mi.group_size[g]; ++k) {
+            const int a = to_new(mi.group_member(g, k));
+            if (a != 0) mi.group_member(g, ++kept) = a;
+        }
+        mi.group_size[g] = kept;
     }
-}
-
-void reorder_groups(configuration& cfg, const std::vector<int>& order) {
-    auto& mi = cfg.mi;
-    const int n = static_cast<int>(order.size()) - 1;
-    item_table<int, max_members> members;
-    members.grow(n);
-    members.reserve_width(mi.group_member.width());
-    for (int k = 1; k <= n; ++k) {
-        const int old = order[static_cast<std::size_t>(k)];
-        for (int e = 1; e <= mi.group_size[old]; ++e) members(k, e) = mi.group_member(old, e);
-    }
-    mi.group_member.swap(members);
-    reorder_items(mi.group_size, order);
-    reorder_items(mi.group_axis1, order);
-    reorder_items(mi.group_axis2, order);
-    reorder_items(mi.group_molecule, order);
-    reorder_items(cfg.mc.group_label, order);
-    mi.ngroups = n;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,14 +274,16 @@ void place_copy_after(configuration& cfg, int m1, merge_plan& plan) {
     const int first2 = ci.mol_first[m2];
     const int n2 = ci.mol_natoms[m2];
     if (first2 == last1 + 1) return;
-    std::vector<int> order{0};
-    order.reserve(static_cast<std::size_t>(cfg.mi.natoms) + 1);
-    for (int i = 1; i <= last1; ++i) order.push_back(i);
-    for (int i = first2; i <= ci.mol_last[m2]; ++i) order.push_back(i);
-    for (int i = last1 + 1; i < first2; ++i) order.push_back(i);
-    for (int i = ci.mol_last[m2] + 1; i <= cfg.mi.natoms; ++i) order.push_back(i);
-    const std::vector<int> renumber = new_numbers(cfg.mi.natoms, order);
-    reorder_atoms(cfg, order);
+    const int last2 = ci.mol_last[m2];
+    std::vector<int> renumber(static_cast<std::size_t>(cfg.mi.natoms) + 1);
+    for (int i = 1; i <= cfg.mi.natoms; ++i) {
+        int n = i;
+        if (i > last1 && i < first2) n = i + n2;
+        if (i >= first2 && i <= last2) n = i - (first2 - last1 - 1);
+        renumber[static_cast<std::size_t>(i)] = n;
+    }
+    each_atom_field(cfg, rotate_items{last1 + 1, first2, last2});
+    renumber_atoms(cfg, renumber, last1 + 1, first_group_of(cfg, m1 + 1));
     for (int m = m1 + 1; m < m2; ++m) {
         ci.mol_first[m] += n2;
         ci.mol_last[m] += n2;
@@ -329,10 +324,11 @@ void remove_duplicate_groups(configuration& cfg, bool plain) {
         }
     }
     if (std::find(keep.begin() + 1, keep.end(), 0) == keep.end()) return;
-    std::vector<int> order{0};
+    std::vector<int> kept{0};
     for (int g = 1; g <= n; ++g)
-        if (keep[static_cast<std::size_t>(g)]) order.push_back(g);
-    reorder_groups(cfg, order);
+        if (keep[static_cast<std::size_t>(g)]) kept.push_back(g);
+    each_group_field(cfg, compact_items{kept});
+    mi.ngroups = static_cast<int>(kept.size()) - 1;
 }
 
 void bond_molecule(configuration& cfg, merge_plan& plan, bool plain, std::ostream& out) {
@@ -375,11 +371,7 @@ void bond_molecule(configuration& cfg, merge_plan& plan, bool plain, std::ostrea
         mi.ngroups = g;
         if (!(cfg.mr.group_step > 0.0f)) cfg.mr.group_step = 1.0f;
     }
-    std::vector<int> order{0};
-    for (int g = 1; g <= end1; ++g) order.push_back(g);
-    for (int g = ngroups - ng2 + 1; g <= mi.ngroups; ++g) order.push_back(g);
-    for (int g = end1 + 1; g <= ngroups - ng2; ++g) order.push_back(g);
-    reorder_groups(cfg, order);
+    if (ngroups - ng2 > end1) each_group_field(cfg, rotate_items{end1 + 1, ngroups - ng2 + 1, mi.ngroups});
     const int added = ng2 + (new_group ? 1 : 0);
     for (int g = end1 + 1; g <= end1 + added; ++g) mi.group_molecule[g] = m1;
     ci.mol_ngroups[m1] += added;
@@ -422,13 +414,15 @@ void bond_molecule(configuration& cfg, merge_plan& plan, bool plain, std::ostrea
     std::vector<char> gone(static_cast<std::size_t>(mi.natoms) + 1, 0);
     for (const auto& [old, now] : plan.pairs) gone[static_cast<std::size_t>(old)] = 1;
     const int removed = static_cast<int>(plan.pairs.size());
-    std::vector<int> order_atoms{0};
-    order_atoms.reserve(static_cast<std::size_t>(mi.natoms - removed) + 1);
+    std::vector<int> kept{0};
+    std::vector<int> renumber(static_cast<std::size_t>(mi.natoms) + 1, 0);
+    kept.reserve(static_cast<std::size_t>(mi.natoms - removed) + 1);
     for (int i = 1; i <= mi.natoms; ++i) {
         if (gone[static_cast<std::size_t>(i)]) {
             if (mi.chargeonly[i] == 0) --mi.nsites;
         } else {
-            order_atoms.push_back(i);
+            kept.push_back(i);
+            renumber[static_cast<std::size_t>(i)] = static_cast<int>(kept.size()) - 1;
         }
     }
     ci.mol_natoms[m1] += ci.mol_natoms[m2] - removed;
@@ -438,7 +432,9 @@ void bond_molecule(configuration& cfg, merge_plan& plan, bool plain, std::ostrea
         ci.mol_first[m] -= removed;
         ci.mol_last[m] -= removed;
     }
-    reorder_atoms(cfg, order_atoms);
+    each_atom_field(cfg, compact_items{kept});
+    mi.natoms -= removed;
+    renumber_atoms(cfg, renumber, first1, first_group_of(cfg, m1));
 
     remove_duplicate_groups(cfg, plain);
     for (int m = 1; m <= ci.nmol; ++m) ci.mol_ngroups[m] = 0;
