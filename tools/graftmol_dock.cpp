@@ -204,13 +204,14 @@ std::pair<int, int> random_rotatem(configuration& cfg, const std::string& dock_r
 
     double turn = theta;
     dvec3 hdir{};
+    std::pair<double, double> before{};
     if (tref > 0) {
         hdir = reference_direction(cfg, g, tref, t);
-        const auto [c, s] = angle_about(reference_direction(cfg, g, cref, d), hdir, g);
-        out << old_angle(c, s);
-        turn = std::atan2(s, c) - theta;
+        before = angle_about(reference_direction(cfg, g, cref, d), hdir, g);
+        turn = std::atan2(before.second, before.first) - theta;
     }
     out << rotated(std::cos(turn), std::sin(turn));
+    if (tref > 0) out << old_angle(before.first, before.second);
     turn_molecule(cfg, m2, d, g, std::cos(turn), std::sin(turn), d, r);
     if (tref > 0) {
         const auto [c, s] = angle_about(reference_direction(cfg, g, cref, d), hdir, g);

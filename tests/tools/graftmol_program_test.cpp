@@ -3,7 +3,10 @@
 // reading the structure through cfgshow's .xyz file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "tests/tools/ato_fixtures.h"
 #include "tests/tools/cfgshow_support.h"
@@ -262,6 +265,55 @@ TEST(Graftmol, TheDihedralAgainstTheReferencesIsTheAngleAskedFor) {
         EXPECT_NEAR(got, theta, 2e-2);
         // No group about the bond: the references tie the two sides.
         EXPECT_EQ(c.mi.ngroups, 0);
+    }
+}
+
+// With both references, a copy atom within the sum of charge radii of a
+// target atom is fused with it: the copy's atom goes and the target's takes
+// over its partners.  The hydrogens' radius is chosen from the geometry of
+// the same graft without radii: the pairs of a copy hydrogen and a target
+// hydrogen closer than the first clear gap in their distances come in reach.
+TEST(Graftmol, CopyAtomsWithinTheChargeRadiiAreFused) {
+    const std::vector<std::string> words{"H", "C", "H", "C", "30", "30"};
+    graft_folder plain;
+    plain.write();
+    const loaded a = plain.grafted("1", words, 1);
+    ASSERT_EQ(a.status, 0);
+    // Ethane keeps C1, C2 and hydrogens 3 to 7; the copy's hydrogens are 9 to 11.
+    std::vector<std::tuple<double, int, int>> pairs;
+    for (int i = 9; i <= 11; ++i)
+        for (int j = 3; j <= 7; ++j) pairs.emplace_back(separation(a.cfg, i, j), i, j);
+    std::sort(pairs.begin(), pairs.end());
+    std::size_t near = 1;
+    while (near < pairs.size() && std::get<0>(pairs[near]) < std::get<0>(pairs[near - 1]) + 0.05) ++near;
+    ASSERT_LT(near, pairs.size());
+    const double radius = (std::get<0>(pairs[near - 1]) + std::get<0>(pairs[near])) / 4;
+    std::map<int, int> fused;  // copy hydrogen -> target hydrogen
+    for (std::size_t k = 0; k < near; ++k) {
+        ASSERT_EQ(fused.count(std::get<1>(pairs[k])), 0u) << "a copy hydrogen near two target hydrogens";
+        fused[std::get<1>(pairs[k])] = std::get<2>(pairs[k]);
+    }
+    for (int i = 9; i <= 11; ++i) ASSERT_GT(separation(a.cfg, i, 2), radius + 0.05);
+
+    graft_folder f;
+    f.target.types[1].qradius = radius;
+    f.write();
+    const loaded b = f.grafted("1", words, 1);
+    ASSERT_EQ(b.status, 0);
+    const configuration& c = b.cfg;
+    ASSERT_EQ(c.mi.natoms, 11 - static_cast<int>(fused.size()));
+    EXPECT_EQ(c.mi.ngroups, 0);
+    // Each target hydrogen that took a copy hydrogen's place is the copy
+    // carbon's partner at the copy's C-H length (and the carbon is its
+    // partner); the copy's other hydrogens stay.
+    int next = 9;
+    for (int i = 9; i <= 11; ++i) {
+        if (fused.count(i)) {
+            EXPECT_NEAR(stored(c, 8, fused[i]), methane_ch, 1e-6) << i;
+            EXPECT_GT(stored(c, fused[i], 8), 0.0f) << i;
+        } else {
+            expect_near(position(c, next++), position(a.cfg, i), 2e-4, "copy hydrogen");
+        }
     }
 }
 
