@@ -1,13 +1,15 @@
 // Class-specific work that the command interpreter, the value checks and the
 // input-file writer hand over to the code of one class.
 //
-// The framework runs every class on its own; three classes need more than
+// The framework runs every class on its own; some classes need more than
 // the framework itself knows:
 //  - cfgedit edits a loaded configuration: a changed value is applied to the
 //    configuration and saving writes the .ato file instead of an input file;
 //  - the refinement class "korv" keeps its potential coefficients in a .pcof
 //    file beside its input file, has side effects between parameters, and
-//    finds some of its parameters through the numbers in `iresetnumbers`.
+//    finds some of its parameters through the numbers in `iresetnumbers`;
+//  - the plot classes (plot2d, plot3d and the gnuplot front end's "plot")
+//    have a value check and file writers of their own.
 // The code of those classes fills in these hooks when it defines its table.
 // An empty hook means the class has nothing to add.
 #pragma once
@@ -50,6 +52,16 @@ struct class_hooks {
     // korv: writes the .pcof file and, when the box holds molecules, the
     // .ato file, after the input file was written; false on a failure.
     std::function<bool(run_context&)> save_files_korv;
+
+    // Plot classes: the value check that takes the place of check_symbol.
+    // It may move the editor's position (k, row); nonzero means the change
+    // failed and the caller restores the old value.
+    std::function<int(run_context&, command_source& in, int& k, int& row, bool fileflag)>
+        check_plot_symbol;
+    // Plot classes: the save that takes the place of save_files, for the
+    // editor's save command and for its closing save alike; true when the
+    // file was written.
+    std::function<bool(run_context&, command_source& in)> save_plot_files;
 };
 
 }  // namespace suite

@@ -144,4 +144,87 @@ void setup_symbols_ylmfit(run_context& ctx) {
     set_class_texts(ctx.symbols, "Setup ylmfit>", "", "", ".YLMFIT.dat");
 }
 
+void setup_symbols_plot2d(run_context& ctx) {
+    define_parameters(
+        ctx.symbols, ctx.con,
+        {
+            {"bakcolour", 'i', "Background colour index [1]", 0, "1"},
+            {"shcoeffs", 'c', "Name of file containing YLMFIT coefficients", 0, "<undefined>"},
+            {"ncoeffs", 'i', "no. of YLMFIT coefficients - determined from coefficients file", 1, " "},
+            {"ident", 'i', "= 0 for identical molecules, else 1 if different", 0, " "},
+            {"setone", 'i', "0 sets first coefficient to zero - normally 1", 0, "1"},
+            {"nsmoo", 'i', "number of smoothings on coefficients", 0, "4"},
+            {"xdim", 'i', "x dimension of plotting square", 0, "10"},
+            {"ydim", 'i', "y dimension of plotting square", 0, "10"},
+            {"rmin", 'r', "minimum radius of plot", 0, "2.0"},
+            {"ncircles", 'i', "Number of circles at centre of plot (max 25)", 0, "1"},
+            {"xyzcircle", 'r', "(x,y,z) coordinates for circle (separated by spaces)", 0, "0.0 0 0"},
+            {"radcircle", 'r', "Radius of circle", 0, "1.0"},
+            {"nplotxy", 'i', "no. of plots along x- and y-axis [set at 1 1]", 1, "1 1"},
+            {"aspect", 'r', "aspect ratio of plot [1.0]", 0, "1.0"},
+            {"use_l1_l2", 'i', "use l1 and l2 (1 or 0)", 0, "1 0"},
+            {"use_n1_n2", 'i', "use n1 and n2 (1 or 0)", 0, "1 0"},
+            {"use_m", 'i', "use m2 (1 or 0)", 0, "0"},
+            {"nvary", 'i', "vary thetal (1), phil (2), phim(3), thetam(4), chim(5)", 0, "1"},
+            {"ph_th_ch", 'c', "phil, phim, thetam, chim (degrees - separated by spaces", 0, "0 0 0 0"},
+            {"axespar", 'r', "axes character size, line width and colour (separated by spaces)", 0, "1.5 2 1"},
+            {"plottitle", 'c', "plot title", 0, " "},
+            {"titlecoord", 'r', "(x,y) coords. of title, and character size (separated by spaces)", 0,
+             "0.1 -1.3 2"},
+            {"colour", 'i', "Colour scale [2 - 8]", 0, "3"},
+            {"zmin_zmax", 'r', "range of intensites to be plotted (separated by spaces)", 0, "1 5"},
+            {"contrast", 'r', "Contrast factor [0.0 - 1.0]", 0, "1.0"},
+            {"contover", 'c', "Contours overlaid? - set to N - cannot be changed", 1, "N"},
+            {"extraline", 'i', "extra lines (0) - cannot be set", 1, "0"},
+            {"extratext", 'i', "extra text (0) - cannot be set", 1, "0"},
+            {"extcoeff", 'c', "extension of coefficients file", 0, ".YLMFIT.h01"},
+        },
+        10, 12);
+    set_class_texts(ctx.symbols, "setup plot2d>", "circle", "jumps to the specified circle", ".plot2d.txt");
+}
+
+void setup_symbols_plot3d(run_context& ctx) {
+    define_parameters(
+        ctx.symbols, ctx.con,
+        {
+            {"shcoeffs", 'c', "Name of file containing spherical harmonic coefficients", 0, "<undefined>"},
+            {"ncoeffs", 'i', "no. of coefficients - determined from coefficients file", 1, " "},
+            {"ident", 'i', "= 0 for identical molecules, else 1 if different", 0, " "},
+            {"setone", 'i', "0 sets first coefficient to zero - normally 1", 0, "1"},
+            {"nsmoo", 'i', "number of smoothings on coefficients", 0, "4"},
+            {"radmax", 'r', "maximum radius of plotting box", 0, "5"},
+            {"nplotxy", 'i', "no. of plots along x- and y-axis [set at 1 1]", 0, "1 1"},
+            {"aspect", 'r', "aspect ratio of plot [1.0]", 0, "1.0"},
+            {"rmin_rmax", 'r', "minimum and maximum radius of plot", 0, "2.0 5.0"},
+            {"surfra", 'r', "fractional isosurface level (-ve for absolute)", 0, "0.15"},
+            {"use_l1_l2", 'i', "use l1 and l2 (1 or 0)", 0, "1 0"},
+            {"use_n1_n2", 'i', "use n1 and n2 (1 or 0)", 0, "1 0"},
+            {"use_m", 'i', "use m2 (1 or 0)", 0, "0"},
+            {"nvary", 'i', "vary (thetal, phil) (1), (thetam, phim) (2), (thetam, chim) (3)", 0, "1"},
+            {"ph_th_ch", 'c', "phim, thetam, chim (degrees - separated by spaces", 0, "0 0 0"},
+            {"nsphere", 'i', "number of spheres at centre of plot (max 25)", 0, "1"},
+            {"radsphere", 'r', "radius of sphere", 0, "1.0"},
+            {"rthetaphi", 'r', "(r,theta,phi) coordinates for sphere (separated by spaces)", 0, "0.0 0 0"},
+            {"rgbsph", 'r', "red green blue fractions for sphere (separated by spaces)", 0, "0.7 0.7 0.7"},
+            {"axespar", 'r', "axes character size, line width and colour (separated by spaces)", 0, "1.5 2 1"},
+            {"plottitle", 'c', "plot title", 0, " "},
+            {"titlecoord", 'r', "(x,y) coords. of title, and character size (separated by spaces)", 0,
+             "0.1 -1.3 2"},
+            {"blank", 'c', "A blank line required by plotting program", 1, " "},
+            {"rgbbak", 'r', "red green blue fractions for background (separated by spaces)", 0, "0.8 0.8 1.0"},
+            {"ishade", 'i', "ishade (1-8): 0 means no shading, -ve means inverted shading", 0, "-1"},
+            {"rgbobj", 'r', "red green blue fractions for object (separated by spaces)", 0, "1 1 0"},
+            {"lightcoord", 'i', "(x,y,z) coordinates for light source (separated by spaces)", 0, "2 2 0"},
+            {"fadefc", 'r', "fade factor (0 = no fading, 1=full fading)", 0, "1.0"},
+            {"itrans", 'i', "transparency of object (0=0%,1=25%,2=50%,3=75%)", 0, "0"},
+            {"appearance", 'r', "difuse, shine, polish and contrast", 0, "1.0 0.0 1.0 1.0"},
+            {"rotelev", 'r', "rotation and elevation of viewing point (deg.)", 0, "15 35"},
+            {"extraline", 'i', "extra lines (0) - cannot be set", 1, "0"},
+            {"extratext", 'i', "extra text (0) - cannot be set", 1, "0"},
+            {"extcoeff", 'c', "extension of coefficients file", 0, ".YLMFIT.h01"},
+        },
+        16, 19);
+    set_class_texts(ctx.symbols, "setup plot3d>", "sphere", "jumps to the specified sphere", ".plot3d.txt");
+}
+
 }  // namespace suite

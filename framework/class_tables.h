@@ -1,5 +1,6 @@
 // Parameter tables of the analysis classes partials, clusters, triangles,
-// twistdist, lobemap and ylmfit.
+// twistdist, lobemap and ylmfit, and of the plot-parameter classes plot2d
+// and plot3d.
 #pragma once
 
 #include "framework/context.h"
@@ -17,5 +18,12 @@ void setup_symbols_twistdist(run_context& ctx);
 // printed, one row.
 void setup_symbols_lobemap(run_context& ctx);
 void setup_symbols_ylmfit(run_context& ctx);
+
+// The plot-parameter classes: the answers of the 2-D map program (one row
+// per circle) and of the 3-D iso-surface programs (one row per sphere), in
+// the order the programs ask for them.  Each prints its parameters with
+// their defaults and starts with one row.
+void setup_symbols_plot2d(run_context& ctx);
+void setup_symbols_plot3d(run_context& ctx);
 
 }  // namespace suite

@@ -36,6 +36,10 @@ bool is_class(const run_context& ctx, std::string_view word) {
     return trim_right(ctx.symbols.c.classword) == word;
 }
 
+bool save_any_files(run_context& ctx, command_source& in) {
+    return ctx.hooks.save_plot_files ? ctx.hooks.save_plot_files(ctx, in) : save_files(ctx, in);
+}
+
 std::size_t filename_start(const run_context& ctx, std::string_view name) {
     const std::string& sep = ctx.separator();
     if (sep.empty()) return 0;
@@ -163,7 +167,7 @@ bool check_atom_labels(run_context& ctx, std::string& value) {
 
 }  // namespace
 
-int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {
+std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fileflag) {
     auto& t = ctx.symbols;
     if (t.i.ntotal < 1) return 0;
     k = std::clamp(k, 1, t.i.ntotal);
@@ -189,15 +193,27 @@ int check_symbol(run_context& ctx, command_source& in, int k, int row, bool file
             float rv = 0;
             const bool ok = integers ? read_free(word, iv) : read_free(word, rv);
             if (ok) continue;
-            static const record_layout not_integer{"(/a,1x,'Value ',a,' is not an integer - try again!')"};
-            static const record_layout not_real{"(/a,1x,'Value ',a,' is not a real number - try again!')"};
-            ctx.out() << (integers ? not_integer : not_real)(prompt, word);
+            report_not_a_number(ctx, word, integers);
             t.value(k, row) = t.c.oldvalue;
             return 0;
         }
     }
 
     if (k == t.i.nhead && !t.change_row_count(ctx.con)) return 1;
+    return std::nullopt;
+}
+
+void report_not_a_number(run_context& ctx, std::string_view word, bool integer) {
+    static const record_layout not_integer{"(/a,1x,'Value ',a,' is not an integer - try again!')"};
+    static const record_layout not_real{"(/a,1x,'Value ',a,' is not a real number - try again!')"};
+    ctx.out() << (integer ? not_integer : not_real)(ctx.symbols.prompt_text(), word);
+}
+
+int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {
+    if (const auto done = check_symbol_basics(ctx, k, row, fileflag)) return *done;
+    auto& t = ctx.symbols;
+    k = std::clamp(k, 1, t.i.ntotal);
+    row = clamp_row(t, row);
 
     const std::string name(param_name(t, k));
     if (name == "fnameato") {
@@ -259,7 +275,10 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
     const int nwords = ctx.words().nwords;
     const std::string w = nwords > 0 ? std::string(ctx.word(1).substr(0, 20)) : std::string("d");
     // A parameter that may be shown and changed: defined, with a value slot.
-    const auto shown = [&](int k) { return k >= 1 && k <= t.i.ntotal; };
+    // A table with no rows has no slots for its table columns.
+    const auto in_rows = [&](int k) { return k > t.i.nhead && k <= t.i.tabend; };
+    const bool no_rows = t.i.nrows < 1;
+    const auto shown = [&](int k) { return k >= 1 && k <= t.i.ntotal && !(no_rows && in_rows(k)); };
     const bool plot_check = is_class(ctx, "plot") && !fileflag;
     std::string next = "next";
 
@@ -269,11 +288,14 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
         if (st.k > t.i.tabend && st.row < t.i.nrows) {
             ++st.row;
             st.k = t.i.nhead + 1;
-        } else if (st.k > t.i.ntotal) {
+        } else if (no_rows && in_rows(st.k)) {
+            st.k = t.i.tabend + 1;
+        }
+        if (st.k > t.i.ntotal) {
             st.k = 0;
             st.row = 1;
         }
-        if (st.k == t.i.nhead + 1) show_row_header(ctx, in, st.row);
+        if (st.k == t.i.nhead + 1 && !no_rows) show_row_header(ctx, in, st.row);
     } else if (w == "u") {
         c.oldvalue.clear();
         --st.k;
@@ -284,7 +306,8 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
             st.k = t.i.tabend;
             --st.row;
         }
-        if (st.k == t.i.tabend) show_row_header(ctx, in, clamp_row(t, st.row));
+        if (no_rows && in_rows(st.k)) st.k = t.i.nhead;
+        if (st.k == t.i.tabend && !no_rows) show_row_header(ctx, in, clamp_row(t, st.row));
     } else if (w == "bye") {
         next = "e";
     } else if (w == "default") {
@@ -304,15 +327,20 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
         if (nwords < 2 || !read_free(ctx.word(2), r)) r = 1;
         st.row = clamp_row(t, r);
         st.k = t.i.nhead + 1;
-        show_row_header(ctx, in, st.row);
-        if (plot_check && shown(st.k)) {
+        if (no_rows) {
+            // No row to go to: the count parameter is shown instead.
+            st.k = t.i.nhead;
+        } else {
+            show_row_header(ctx, in, st.row);
+        }
+        if (plot_check && shown(st.k) && !no_rows) {
             c.oldvalue = t.value(st.k, st.row);
             next = "store";
         }
     } else if (w == "help" || w == "?") {
         print_help(ctx);
     } else if (w == "save") {
-        if (save_files(ctx, in)) t.i.saved = 1;
+        if (save_any_files(ctx, in)) t.i.saved = 1;
     } else if (w == "q") {
         t.i.saved = 1;
         next = "e";
@@ -320,7 +348,11 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
         next = w;
     } else if (w == "n") {
         next = "n";
-    } else if (const int p = t.search_for_symbol(w, st.k); p > 0) {
+    } else if (const int p = t.search_for_symbol(w, st.k); p > 0 && no_rows && in_rows(p)) {
+        // A table column while the table has no rows: nothing to set; the
+        // count parameter is shown instead.
+        st.k = t.i.nhead;
+    } else if (p > 0) {
         if (p > t.i.tabend) st.row = clamp_row(t, t.i.nrows);
         st.k = p;
         if (nwords >= 2) {
@@ -343,7 +375,10 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
 
     if (next == "store") {
         t.i.saved = 0;
-        next = check_symbol(ctx, in, st.k, st.row, fileflag) != 0 ? "n" : "next";
+        const int err = ctx.hooks.check_plot_symbol
+                            ? ctx.hooks.check_plot_symbol(ctx, in, st.k, st.row, fileflag)
+                            : check_symbol(ctx, in, st.k, st.row, fileflag);
+        next = err != 0 ? "n" : "next";
     }
     if (next == "n") {
         if (is_blank(c.oldvalue) || !shown(st.k)) {

@@ -51,8 +51,36 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
 // failed and the caller restores the old value.
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag);
 
+// The steps of check_symbol that every class shares: the lock, the number
+// format of each word, and the row count when k is the count parameter.
+// Returns the check's result when these steps settle it (0: the value was
+// refused and put back; 1: the row count could not change), or nothing
+// when the value passed and the class's own rules follow.
+std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fileflag);
+
+// The value check's message for a word that is not a number of the
+// parameter's kind.
+void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
+
+// The editor's save: the plot classes' own save when the class has one,
+// else save_files.  True when the file was written.
+bool save_any_files(run_context& ctx, command_source& in);
+
 // Loads the configuration named by parameter k (fnameato).
 int read_ato(run_context& ctx, command_source& in, int k, int row);
+
+// Reads the configuration file `fullname` into `cfg` with size factor 1,
+// adding to the atom and molecule types already there (a caller that wants a
+// fresh load sets both counts to 0 first).  True when the configuration is
+// usable: read without error and with a number density above 0; its summary
+// is then kept in cfg.dist and cfg.idist.
+bool read_configuration(configuration& cfg, std::ostream& out, const std::string& fullname);
+
+// Loads the configuration file `fullname` afresh (no atom or molecule types
+// kept from before, size factor 1) and keeps its summary.  A file that cannot
+// be read, or that holds no sites, stops the program with the "Problems with
+// .ato file" message.
+void load_configuration(run_context& ctx, const std::string& fullname);
 
 // Forgets the atom types of the loaded configuration (before an input file
 // is replayed, so that its atom lists are checked against its own .ato file).

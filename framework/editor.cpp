@@ -43,7 +43,7 @@ int process_symbols(run_context& ctx) {
         parse(reply, w, 5, line_capacity);
         if (w.nwords > 0 && w.word(reply, 1) == "q") return status;
     }
-    save_files(ctx, in);
+    save_any_files(ctx, in);
     return status;
 }
 

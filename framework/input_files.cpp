@@ -153,12 +153,12 @@ bool input_file_output::close(run_context& ctx) {
     return ok_;
 }
 
-input_file_output save_files_others(run_context& ctx) {
+input_file_output save_files_others(run_context& ctx, std::string_view who) {
     auto& t = ctx.symbols;
     auto& c = t.c;
     input_file_output file(c.fullinputfile);
     if (!file.file_->is_open()) {
-        ctx.out() << "\nsave_files> Could not open specified file for writing.\n";
+        ctx.out() << '\n' << who << "> Could not open specified file for writing.\n";
         return file;
     }
     c.runname = upto_last_dot(c.inputfile);
@@ -192,12 +192,16 @@ input_file_output save_files_others(run_context& ctx) {
     return file;
 }
 
-bool save_files(run_context& ctx, command_source& in) {
+bool save_files_name(run_context& ctx, command_source& in) {
     auto& t = ctx.symbols;
     auto& c = t.c;
     const std::string_view prompt = t.prompt_text();
     const std::string classword(trim_right(c.classword));
+    // A configuration is saved under the very name it was loaded from; only a
+    // typed name is given the extension (when it does not end with it).
+    const bool keeps_name = classword == "cfgedit";
     for (;;) {
+        bool typed = false;
         if (trim_blanks(c.inputfile).empty()) {
             static const record_layout ask{"(/a,1x,' Specify the name of the ',a,' input file: ',$)"};
             ctx.con.print(ask(prompt, classword));
@@ -210,12 +214,17 @@ bool save_files(run_context& ctx, command_source& in) {
                 name = concatenate(w, *line, 1, w.nwords);
             }
             c.inputfile = name;
+            typed = true;
         } else {
             static const record_layout current{R"((/a,1x,'Current name of file is "',a,'"'))"};
             ctx.out() << current(prompt, c.inputfile);
         }
-        const std::string stem = input_file_stem(ctx, c.inputfile);
-        c.inputfile = fit(stem + std::string(t.extension_text()), text_width);
+        const std::string ext(t.extension_text());
+        if (!keeps_name) {
+            c.inputfile = fit(input_file_stem(ctx, c.inputfile) + ext, text_width);
+        } else if (typed && !std::string_view(c.inputfile).ends_with(ext)) {
+            c.inputfile = fit(c.inputfile + ext, text_width);
+        }
         static const record_layout writing{R"((/a,1x,'Writing to input file "',a,'"'))"};
         ctx.out() << writing(prompt, c.inputfile);
         c.fullinputfile = get_full_filename(ctx, c.inputfile);
@@ -233,8 +242,12 @@ bool save_files(run_context& ctx, command_source& in) {
         if (w.word(reply, 1) == "y") break;
         c.inputfile.clear();
     }
+    return true;
+}
 
-    if (classword == "cfgedit")
+bool save_files(run_context& ctx, command_source& in) {
+    if (!save_files_name(ctx, in)) return false;
+    if (is_class(ctx, "cfgedit"))
         return ctx.hooks.save_files_cfgedit ? ctx.hooks.save_files_cfgedit(ctx) : false;
     input_file_output file = save_files_others(ctx);
     return file.close(ctx);

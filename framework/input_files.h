@@ -45,7 +45,7 @@ public:
     bool close(run_context& ctx);
 
 private:
-    friend input_file_output save_files_others(run_context& ctx);
+    friend input_file_output save_files_others(run_context& ctx, std::string_view who);
     std::unique_ptr<safe_file_writer> file_;
     bool closed_ = false;
     bool ok_ = false;
@@ -54,8 +54,15 @@ private:
 // Writes the input file of the class (every class but cfgedit) under the
 // full input-file name.  The result is left open for the caller to append
 // to and close, except for the refinement class, whose input file, .pcof
-// file and configuration are complete on return.
-input_file_output save_files_others(run_context& ctx);
+// file and configuration are complete on return.  `who` names the writer in
+// the message printed when the file cannot be opened.
+input_file_output save_files_others(run_context& ctx, std::string_view who = "save_files");
+
+// The naming dialogue of the editor's save: asks for or keeps the name,
+// gives it the class's extension and (except for the class "plot") asks
+// before overwriting an existing file.  Sets the input-file name and full
+// name; false when no name could be had (end of the input).
+bool save_files_name(run_context& ctx, command_source& in);
 
 // The editor's save: asks for or keeps the name, gives it the class's
 // extension, asks before overwriting an existing file and writes it.  True

@@ -53,7 +53,10 @@ bool parameter_table::change_row_count(console& con) {
     int n = 0;
     if (!read_free(value(i.nhead), n)) return false;
     // A negative count would move the trailing values before the table.
-    if (n < 0) return false;
+    if (n < 0) {
+        con.out() << '\n' << prompt_text() << " ERROR - the number of rows cannot be negative\n";
+        return false;
+    }
     const int shift = (n - i.nrows) * i.ncol;
     if (shift > 0 && i.ntotal + (n - 1) * i.ncol > symbol_capacity) {
         con.out() << '\n' << prompt_text() << " ERROR - tried to generate too many symbol values\n";

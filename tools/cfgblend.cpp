@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/ato_file.h"
+#include "framework/commands.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
 #include "framework/stop.h"
@@ -93,7 +94,7 @@ void cfgblend(run_context& ctx) {
         const std::string stem = cut_at_first_dot(pick_ato_name(ctx, "cfgblend"));
         const std::string fullname = get_full_filename(ctx, stem) + ".ato";
         const type_tables before = save_types(cfg);
-        if (!load_tool_configuration(cfg, ctx.out(), fullname)) {
+        if (!read_configuration(cfg, ctx.out(), fullname)) {
             static const record_layout problems{"(/'Problems with .ato file ',a,' Try again.'/)"};
             ctx.out() << problems(fullname);
             restore_types(cfg, before);

@@ -6,6 +6,7 @@
 
 #include "config/ato_file.h"
 #include "config/geometry.h"
+#include "framework/commands.h"
 #include "framework/file_picker.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
@@ -317,7 +318,7 @@ void run_cfgshow(run_context& ctx) {
         static const record_layout too_long{"(/'cfgshow> File names longer than ',i3,' characters: ',a)"};
         stop_program(too_long(text_width, ctx.dirs.input + stem));
     }
-    load_fresh_configuration(ctx, fullname);
+    load_configuration(ctx, fullname);
     ask_chemical_symbols(ctx);
 
     static const record_layout kind{

@@ -145,9 +145,4 @@ std::vector<plot_bond> find_bonds_plain(std::span<const std::array<float, 3>> po
                                         std::span<const std::string> symbols,
                                         const std::vector<bond_type>& types);
 
-// A text as a gnuplot string expression that gnuplot takes literally: runs
-// of plain characters in single quotes (no backquote substitution, no
-// escapes), quotes and line ends joined in as "'", "\n" and "\r".
-std::string gnuplot_string(std::string_view text);
-
 }  // namespace suite

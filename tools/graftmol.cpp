@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "config/ato_file.h"
+#include "framework/commands.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
 #include "framework/stop.h"
@@ -176,7 +177,7 @@ void load_graft_file(run_context& ctx, std::string name, const record_layout& se
         name.clear();
         const type_tables before = save_types(cfg);
         cfg.ci.nmoltypes = 0;
-        if (load_tool_configuration(cfg, ctx.out(), fullname)) {
+        if (read_configuration(cfg, ctx.out(), fullname)) {
             print_new_types(ctx, before.ntypes, fullname);
             return;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/molbuild.h"
+#include "framework/commands.h"
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
@@ -138,7 +139,7 @@ void pairstat(run_context& ctx) {
         stop_program("");
     }
 
-    load_fresh_configuration(ctx, fullname);
+    load_configuration(ctx, fullname);
     safe_file_writer out(table_name);
     if (out.is_open()) out.stream() << pairstat_table(ctx.cfg);
     if (!out.is_open() || !out.commit()) {

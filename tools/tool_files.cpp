@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/ato_file.h"
 #include "config/molbuild.h"
 #include "framework/file_picker.h"
 #include "framework/layout.h"
@@ -18,27 +17,6 @@ std::string cut_at_first_dot(std::string_view name) {
 
 bool output_stem_allowed(std::string_view stem, std::string_view separator) {
     return !stem.empty() && stem.find("..") == std::string_view::npos && plain_file_stem(stem, separator);
-}
-
-bool load_tool_configuration(configuration& cfg, std::ostream& out, const std::string& fullname) {
-    cfg.mr.sizefactor = 1.0f;
-    config_summary summary;
-    if (minitc(cfg, out, fullname, summary) != 0) return false;
-    cfg.dist = {summary.rmax, summary.box, summary.polarisation, summary.density, summary.dipole_mean,
-                summary.dipole_spread};
-    cfg.idist.npairs = summary.npairs;
-    return summary.density > 0.0f;
-}
-
-void load_fresh_configuration(run_context& ctx, const std::string& fullname) {
-    configuration& cfg = ctx.cfg;
-    cfg.mi.ntypes = 0;
-    cfg.ci.nmoltypes = 0;
-    if (!load_tool_configuration(cfg, ctx.out(), fullname)) {
-        static const record_layout problems{"(/'Problems with .ato file ',a/'Routine will exit now'/)"};
-        ctx.out() << problems(fullname);
-        stop_program("");
-    }
 }
 
 std::string pick_ato_name(run_context& ctx, std::string_view program) {

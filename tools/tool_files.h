@@ -1,6 +1,6 @@
 // What the configuration tools share about their files and their dialogue:
-// names, loading a configuration, the picker for .ato files, the output
-// name, console answers, and the atom-type tables kept across loads.
+// names, the picker for .ato files, the output name, console answers, and
+// the atom-type tables kept across loads.
 #pragma once
 
 #include <optional>
@@ -20,17 +20,6 @@ std::string cut_at_first_dot(std::string_view name);
 // folder itself: the stem is not empty, holds no path separator (neither the
 // configured one nor / or \) and no "..".
 bool output_stem_allowed(std::string_view stem, std::string_view separator);
-
-// Loads a configuration as the tools do: size factor 1.0, then the reader
-// (the caller sets the type counts it wants first).  True when the
-// configuration is usable (read without error, number density above 0);
-// the summary is then kept in cfg.dist and cfg.idist.
-bool load_tool_configuration(configuration& cfg, std::ostream& out, const std::string& fullname);
-
-// A fresh load (atom and molecule types counted from 0) of a configuration
-// that the tool cannot do without: an unusable one ends the run with the
-// tools' "Problems with .ato file" message.
-void load_fresh_configuration(run_context& ctx, const std::string& fullname);
 
 // The .ato file picker with the tools' messages, `program` naming the tool
 // in them: word 1 of the chosen text.  A picker that returns without a

@@ -85,15 +85,16 @@ TEST_F(table_fixture, RowsGrowWithDefaultsAndShrinkKeepingTrailingValues) {
 TEST_F(table_fixture, RefusesCountsThatDoNotFitOrDoNotRead) {
     define_parameters(t, con, cluster_like(true), 4, 8, true);
     set_class_texts(t, "setup clusters> ", "cluster", "", ".CLUSTERS.dat");
-    struct refused { const char* value; bool message; };
-    for (const auto& r : {refused{"287", true}, refused{"two", false}, refused{"-2", false}}) {
+    struct refused { const char* value; const char* message; };
+    for (const auto& r : {refused{"287", "\nsetup clusters> ERROR - tried to generate too many symbol values\n"},
+                          refused{"two", ""},
+                          refused{"-2", "\nsetup clusters> ERROR - the number of rows cannot be negative\n"}}) {
         out.str("");
         t.value(4) = r.value;
         EXPECT_FALSE(t.change_row_count(con)) << r.value;
         EXPECT_EQ(t.i.nrows, 1) << r.value;
         EXPECT_EQ(t.value(10), "T2") << r.value;
-        EXPECT_EQ(out.str(), r.message ? "\nsetup clusters> ERROR - tried to generate too many symbol values\n" : "")
-            << r.value;
+        EXPECT_EQ(out.str(), r.message) << r.value;
     }
     // The largest count that fits: 10 + (n - 1) * 4 <= 1146.
     t.value(4) = "285";

@@ -1,6 +1,6 @@
 // The style files gnuatoms.txt and gnubonds.txt as cfgshow reads, extends and
 // rewrites them from run to run (output kind 4: the style questions, and no
-// viewer), the bond search, and the gnuplot strings.
+// viewer), and the bond search.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -122,22 +122,6 @@ TEST(FindBonds, TheCellSearchFindsWhatThePlainSearchFinds) {
             EXPECT_GT(plain.size(), 100u);
         }
     }
-}
-
-TEST(GnuplotString, GnuplotPrintsTheTextAsItStands) {
-    temp_folder dir;
-    const std::vector<std::string> texts{"plain/path.dat", "it's", "'", "''", "'''x", "a\nb", "\r\n'",
-                                         "`touch P1`", "$(touch P2);\"x\" @x", "c:\\dir\\", ""};
-    std::string script;
-    for (const auto& t : texts) script += "print " + gnuplot_string(t) + "\nprint '|'\n";
-    write_file(dir / "print.gnu", script);
-    const auto r = run_program(GNUPLOT, {"print.gnu"}, "", dir.path());
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::string expected;
-    for (const auto& t : texts) expected += t + "\n|\n";
-    EXPECT_EQ(r.output, expected);
-    EXPECT_FALSE(std::filesystem::exists(dir / "P1"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "P2"));
 }
 
 }  // namespace

@@ -1,0 +1,372 @@
+// cfgedit as a user runs it: the program started in a folder with a
+// configuration, its answers piped on standard input, and the file it saves
+// compared with the file it loaded or read back with the suite's reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "config/ato_file.h"
+#include "framework/words.h"
+#include "tests/analysis/program_fixtures.h"
+#include "tests/support/run_program.h"
+
+namespace suite {
+namespace {
+
+using namespace suite::testing;
+
+// What ends every editing run that saves: leave the editor, take the offer
+// to save, and agree to overwrite the file that was loaded.
+const std::string save = "e\n\ny\n";
+
+const std::string water = read_file(std::filesystem::path(SUITE_SOURCE_DIR) / "examples" / "water.ato");
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A folder holding the host commands and one configuration.
+struct cfgedit_folder {
+    temp_folder dir;
+    explicit cfgedit_folder(const std::string& ato, const std::string& name = "box.ato") {
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
+        write_file(dir / name, ato);
+    }
+    run_result run(const std::string& answers, const std::string& name = "box") const {
+        return run_program(program_path("cfgedit"), {dir.with_separator(), "cfgedit", name}, answers, dir.path());
+    }
+    std::string file(const std::string& name = "box.ato") const { return read_file(dir / name); }
+};
+
+// Empty when the two texts are equal, else their first differing line.
+std::string difference(const std::string& got, const std::string& want) {
+    if (got == want) return {};
+    const auto a = lines_of(got), b = lines_of(want);
+    for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+        const std::string x = k < a.size() ? a[k] : "<end>", y = k < b.size() ? b[k] : "<end>";
+        if (x != y) return "line " + std::to_string(k + 1) + ": \"" + x + "\" instead of \"" + y + "\"";
+    }
+    return "line ends differ";
+}
+
+configuration read_back(const std::string& text) {
+    temp_folder dir;
+    write_file(dir / "back.ato", text);
+    configuration cfg;
+    std::ostringstream out;
+    config_summary summary;
+    EXPECT_EQ(minitc(cfg, out, (dir / "back.ato").string(), summary), 0) << out.str();
+    return cfg;
+}
+
+// The type with a label (0 when none has it).
+int type_of(const configuration& cfg, const std::string& label) {
+    for (int t = 1; t <= cfg.mi.ntypes; ++t) {
+        if (trim_right(cfg.mc.typelabel[t]) == label) return t;
+    }
+    return 0;
+}
+
+// The file as the program writes it when nothing was changed.
+std::string saved_unchanged(const std::string& ato) {
+    cfgedit_folder f(ato);
+    const auto r = f.run(save);
+    EXPECT_EQ(r.status, 0) << r.output;
+    return f.file();
+}
+
+// Molecules of two and three atoms (A-B, A-B-C), then one atom D bonded to
+// 200 atoms E: types A 1, B 2, C 3, D 4, E 5.
+std::string mixed_box() {
+    fixture_molecule star{9, 9, 9, {{"D", 0, 0, 0, {}}}};
+    for (int k = 2; k <= 201; ++k) {
+        star.atoms[0].partners.push_back(k);
+        star.atoms.push_back({"E", 0.001 * k, 0, 0, {1}});
+    }
+    return ato_text(20.0, {{2, 2, 2, {{"A", 0, 0, 0, {2}}, {"B", 1, 0, 0, {1}}}},
+                           {6, 6, 6, {{"A", 0, 0, 0, {2}}, {"B", 1, 0, 0, {1, 3}}, {"C", 2, 0, 0, {2}}}},
+                           star});
+}
+
+TEST(CfgeditProgram, TheExampleBoxIsWrittenBackByteForByteWhenNothingChanges) {
+    EXPECT_EQ(difference(saved_unchanged(water), water), "");
+}
+
+TEST(CfgeditProgram, DensityMovesTheBoxEdgeAndKeepsCentresInBoxUnits) {
+    cfgedit_folder f(water);
+    const auto r = f.run("density 0.1\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const configuration before = read_back(water);
+    const configuration after = read_back(f.file());
+    // 648 sites at 0.1 per cubic angstrom: an edge of 6480^(1/3) angstrom.
+    EXPECT_NEAR(after.cr.box, std::cbrt(6480.0), 5e-5);
+    EXPECT_NEAR(after.cr.box, 18.643396, 5e-5);
+    // The file keeps six digits of a centre: up to 5e-5 angstrom, some
+    // 3e-6 box edges, besides the rounding of the edge itself.  Centres left
+    // in angstrom would be 1.8e-4 of their place away.
+    ASSERT_EQ(after.ci.nmol, before.ci.nmol);
+    for (int m = 1; m <= after.ci.nmol; ++m) {
+        EXPECT_NEAR(after.cr.cx[m] / after.cr.box, before.cr.cx[m] / before.cr.box, 5e-6) << m;
+        EXPECT_NEAR(after.cr.cy[m] / after.cr.box, before.cr.cy[m] / before.cr.box, 5e-6) << m;
+        EXPECT_NEAR(after.cr.cz[m] / after.cr.box, before.cr.cz[m] / before.cr.box, 5e-6) << m;
+    }
+    for (int i = 1; i <= after.mi.natoms; ++i) {
+        EXPECT_EQ(after.mr.x[i], before.mr.x[i]);
+        EXPECT_EQ(after.mr.z[i], before.mr.z[i]);
+    }
+}
+
+// Each value of the table changes its own field of the file and nothing else.
+TEST(CfgeditProgram, EachValueChangesExactlyItsFieldOfTheFile) {
+    const std::string settings = "   0.000E+00  0.500E-01  0.100E+00  0.100E+00  0.100E+00  0.650E+02";
+    const std::string hw = " HW  H    0\n  0.00000E+00  0.00000E+00  0.10080E+01  0.42380E+00  0.00000E+00";
+    const std::string ow = " OW  O    0\n  0.65000E+00  0.31660E+01  0.15999E+02 -0.84760E+00  0.00000E+00";
+    struct edit {
+        std::string answers, before, after;
+    };
+    const std::vector<edit> edits = {
+        {"atom 2\nepsilon 0.5\n", hw, " HW  H    0\n  0.50000E+00  0.00000E+00  0.10080E+01  0.42380E+00  0.00000E+00"},
+        {"atom 2\nsigma 0.4\n", hw, " HW  H    0\n  0.00000E+00  0.40000E+00  0.10080E+01  0.42380E+00  0.00000E+00"},
+        {"atom 1\natmass 16\n", ow, " OW  O    0\n  0.65000E+00  0.31660E+01  0.16000E+02 -0.84760E+00  0.00000E+00"},
+        {"atom 2\ncharge 0.41\n", hw, " HW  H    0\n  0.00000E+00  0.00000E+00  0.10080E+01  0.41000E+00  0.00000E+00"},
+        {"atom 1\natsymbol N\n", ow, " OW  N    0\n  0.65000E+00  0.31660E+01  0.15999E+02 -0.84760E+00  0.00000E+00"},
+        {"atom 1\niexchange 18\n", ow, " OW  O   18\n  0.65000E+00  0.31660E+01  0.15999E+02 -0.84760E+00  0.00000E+00"},
+        {"temp 310\n", "0.186400E+02  0.300000E+03", "0.186400E+02  0.310000E+03"},
+        {"stepmi 0.07\n", settings, "   0.000E+00  0.700E-01  0.100E+00  0.100E+00  0.100E+00  0.650E+02"},
+        {"stepri 0.2\n", settings, "   0.000E+00  0.500E-01  0.200E+00  0.100E+00  0.100E+00  0.650E+02"},
+        {"stepr 0.3\n", settings, "   0.000E+00  0.500E-01  0.100E+00  0.300E+00  0.100E+00  0.650E+02"},
+        {"stepm 0.4\n", settings, "   0.000E+00  0.500E-01  0.100E+00  0.100E+00  0.400E+00  0.650E+02"},
+        {"vtemp 70\n", settings, "   0.000E+00  0.500E-01  0.100E+00  0.100E+00  0.100E+00  0.700E+02"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.answers);
+        cfgedit_folder f(water);
+        const auto r = f.run(e.answers + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::string expected = water;
+        const auto at = expected.find(e.before);
+        ASSERT_NE(at, std::string::npos);
+        expected.replace(at, e.before.size(), e.after);
+        EXPECT_EQ(difference(f.file(), expected), "");
+    }
+}
+
+TEST(CfgeditProgram, RelabellingAndBackGivesTheOriginalFile) {
+    struct way {
+        std::string there, back;
+    };
+    // Through the label dialogue (the hydrogens at place 2 only, which makes
+    // a third type; read back, HX comes before HW) and through the table
+    // (every atom of the type).
+    const std::vector<way> ways = {
+        {"label y\n2 2\nHX\n", "label y\n2 2\nHW\n"},
+        {"atom 2\natlabel HX\n", "atom 2\natlabel HW\n"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.there);
+        cfgedit_folder f(water);
+        auto r = f.run(w.there + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string relabelled = f.file();
+        const configuration cfg = read_back(relabelled);
+        const int hx = type_of(cfg, "HX");
+        ASSERT_GT(hx, 0);
+        EXPECT_EQ(cfg.mr.type_mass[hx], 1.008f);
+        EXPECT_EQ(cfg.mr.type_charge[hx], 0.4238f);
+        for (int m = 1; m <= cfg.ci.nmol; ++m) EXPECT_EQ(cfg.mc.atom_label[cfg.ci.mol_first[m] + 1], "HX ");
+
+        r = f.run(w.back + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(difference(f.file(), water), "");
+    }
+}
+
+TEST(CfgeditProgram, ANewLabelIsTheFirstWordAndAnExistingOneMergesTheTypes) {
+    {
+        // A label typed after blanks is its first word, and its type keeps
+        // the potential values.
+        cfgedit_folder f(water);
+        const auto r = f.run("label y\n2 3\n   Hb  extra\n" + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const configuration cfg = read_back(f.file());
+        const int hb = type_of(cfg, "Hb");
+        ASSERT_GT(hb, 0);
+        EXPECT_EQ(cfg.mr.type_charge[hb], 0.4238f);
+        EXPECT_EQ(cfg.mc.atom_label[3], "Hb ");
+        EXPECT_EQ(cfg.mc.atom_label[2], "HW ");
+    }
+    {
+        // The hydrogens named OW join the oxygens' type, which takes the
+        // hydrogens' values; the table loses its second row.
+        cfgedit_folder f(water);
+        const auto r = f.run("atom 2\natlabel OW\nnatomtypes\n" + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(contains(r.output, "natomtypes: 1 ?")) << r.output;
+        const configuration cfg = read_back(f.file());
+        ASSERT_EQ(cfg.mi.ntypes, 1);
+        EXPECT_EQ(cfg.mr.type_mass[1], 1.008f);
+        EXPECT_EQ(cfg.mr.type_charge[1], 0.4238f);
+    }
+}
+
+TEST(CfgeditProgram, BondLengthDialogueChangesBothEndsInEveryMolecule) {
+    cfgedit_folder f(water);
+    const auto r = f.run("bond y\n1 2 1 2 1.05\n0 0 0 0 0\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "\nbond: n ? ")) << "the trigger shows its former value again";
+    const configuration before = read_back(water);
+    const configuration cfg = read_back(f.file());
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        const int o = cfg.ci.mol_first[m];
+        // O: partners 2 and 3; H2: partners 1 and 3; H3: partners 1 and 2.
+        EXPECT_EQ(cfg.mr.partner_distance(o, 1), 1.05f);
+        EXPECT_EQ(cfg.mr.partner_distance(o, 2), before.mr.partner_distance(o, 2));
+        EXPECT_EQ(cfg.mr.partner_distance(o + 1, 1), 1.05f);
+        EXPECT_EQ(cfg.mr.partner_distance(o + 1, 2), before.mr.partner_distance(o + 1, 2));
+        EXPECT_EQ(cfg.mr.partner_distance(o + 2, 1), before.mr.partner_distance(o + 2, 1));
+    }
+}
+
+TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
+    // Two chains A-B-C.
+    const fixture_molecule chain{2, 2, 2, {{"A", 0, 0, 0, {2}}, {"B", 1, 0, 0, {1, 3}}, {"C", 2, 0, 0, {2}}}};
+    fixture_molecule other = chain;
+    other.cx = 6;
+    const std::string box = ato_text(20.0, {chain, other});
+    const std::string canonical = saved_unchanged(box);
+    cfgedit_folder f(box);
+    auto r = f.run("addbond y\n1 3 1 3 2.5\n0 0 0 0 0\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const configuration cfg = read_back(f.file());
+    // In each molecule A gets partner 3 and C partner 1.
+    for (int m = 1; m <= 2; ++m) {
+        const int a = cfg.ci.mol_first[m];
+        ASSERT_EQ(cfg.mi.npartners[a], 2);
+        EXPECT_EQ(cfg.mi.partner(a, 2), a + 2);
+        EXPECT_EQ(cfg.mr.partner_distance(a, 2), 2.5f);
+        ASSERT_EQ(cfg.mi.npartners[a + 2], 2);
+        EXPECT_EQ(cfg.mi.partner(a + 2, 2), a);
+        EXPECT_EQ(cfg.mi.npartners[a + 1], 2);
+    }
+
+    r = f.run("removebond y\n1 3 1 3\n0 0 0 0\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(difference(f.file(), canonical), "");
+}
+
+// Every number of an answer is checked; a refused answer changes nothing.
+TEST(CfgeditProgram, RefusedAnswersLeaveTheConfigurationAsItWas) {
+    const std::string canonical = saved_unchanged(mixed_box());
+    struct refusal {
+        std::string answers, message;
+    };
+    const std::vector<refusal> refusals = {
+        {"density 0\n", "cfgedit> The density must be above 0 - nothing changed"},
+        {"density -2\n", "cfgedit> The density must be above 0 - nothing changed"},
+        {"label y\n6 1\n", "cfgedit> There is no atom type 6 (the types are 1 to 5)"},
+        {"label y\n1 0\n", "cfgedit> No molecule has an atom 0"},
+        // Atom 3 of molecule 1 would be the first atom of molecule 2.
+        {"label y\n1 3\n", "cfgedit> No atom of type 1 is atom 3 of its molecule - nothing changed"},
+        {"label y\n1 1\n   \n", "cfgedit> An atom label needs at least one character - nothing changed"},
+        {"label y\none 1\n", "cfgedit> \"one\" is not a number"},
+        {"atom 1\natsymbol Zz\n", "cfgedit> Did not recognise chemical symbol Zz  for atom type A"},
+        {"bond y\n1 2 1 2 -1\n0\n", "cfgedit> A bond length must be above 0"},
+        {"bond y\n1 2 x\n0\n", "cfgedit> \"x\" is not a number"},
+        {"addbond y\n1 9 1 2 1.0\n0\n", "cfgedit> There is no atom type 9"},
+        // Atom 3 named in molecule 1 would be an atom of molecule 2.
+        {"addbond y\n1 1 1 3 1.0\n0\n", "cfgedit> Molecule 1 has no atom 3 (it has 2 atoms) - no bond added"},
+        {"addbond y\n4 5 1 2 1.0\n0\n",
+         "cfgedit> Atom 1 of molecule 3 has 200 partners already (at most 200) - no bond added"},
+        {"addbond y\n1 2 1 202 1.0\n0\n", "cfgedit> No molecule has an atom 202"},
+        {"removebond y\n1 3 1 2\n0\n", "cfgedit> No molecule has these atoms - nothing changed"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.answers);
+        cfgedit_folder f(mixed_box());
+        const auto r = f.run(c.answers + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(contains(r.output, c.message)) << r.output;
+        EXPECT_EQ(difference(f.file(), canonical), "");
+    }
+}
+
+TEST(CfgeditProgram, AFortyFirstTypeIsRefusedAndTheEditsBeforeItAreSaved) {
+    // Forty labels, the first twice in the last molecule.
+    std::vector<fixture_molecule> molecules;
+    for (int k = 1; k <= 40; ++k) {
+        std::string label = "T";
+        label += std::to_string(k);
+        molecules.push_back(single_atom(label, k % 7, k % 5, k % 3));
+    }
+    molecules.push_back({3, 3, 3, {{"T1", 0, 0, 0, {2}}, {"T1", 1, 0, 0, {1}}}});
+    cfgedit_folder f(ato_text(30.0, molecules));
+    // An edit, the refused relabelling, then a new label for a whole type
+    // (which needs no new type).
+    const auto r = f.run("atom 3\nepsilon 0.5\nlabel y\n1 2\nNEW\natom 40\natlabel ZZ\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "cfgedit> A new label would make more than 40 atom types - nothing changed"));
+    const configuration cfg = read_back(f.file());
+    EXPECT_EQ(cfg.mi.ntypes, 40);
+    EXPECT_EQ(type_of(cfg, "NEW"), 0);
+    EXPECT_EQ(cfg.mr.type_epsilon[3], 0.5f);
+    EXPECT_EQ(type_of(cfg, "ZZ"), 40);
+    EXPECT_EQ(type_of(cfg, "T40"), 0);
+}
+
+TEST(CfgeditProgram, SavesUnderTheNameItLoadedOrTheNameTyped) {
+    {
+        cfgedit_folder f(water, "run.0001.ato");
+        const auto r = f.run("temp 310\n" + save, "run.0001.ato");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(f.dir / "run.ato"));
+        EXPECT_EQ(read_back(f.file("run.0001.ato")).mr.temperature, 310.0f);
+    }
+    {
+        // Refusing to overwrite asks for a name; the extension is added.
+        cfgedit_folder f(water, "run.0001.ato");
+        const auto r = f.run("temp 310\ne\n\nn\nrun.0002\n", "run.0001.ato");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(difference(f.file("run.0001.ato"), water), "");
+        EXPECT_EQ(read_back(f.file("run.0002.ato")).mr.temperature, 310.0f);
+    }
+}
+
+TEST(CfgeditProgram, LeavingWithoutSavingOrAtTheEndOfInputLeavesTheFileUntouched) {
+    struct ending {
+        std::string answers;
+        int status;
+    };
+    const std::vector<ending> endings = {
+        {"density 0.2\nq\n", 0},
+        {"density 0.2\ne\nq\n", 0},
+        {"density 0.2\n", 1},                  // at the editor's question to save
+        {"density 0.2\ne\n\n", 1},             // at the question to overwrite
+        {"density 0.2\naddbond y\n1 2 1", 1},  // inside a dialogue's answer
+        {"density 0.2\nlabel y\n2 2\n", 1},    // at the new label
+        {"density 0.2\nbond y\n1 2 1 2 1.1\n", 1},
+    };
+    for (const auto& e : endings) {
+        SCOPED_TRACE(e.answers);
+        cfgedit_folder f(water);
+        const auto r = f.run(e.answers);
+        EXPECT_EQ(r.status, e.status) << r.output;
+        if (e.status != 0) {
+            EXPECT_TRUE(contains(r.output, "End of input")) << r.output;
+        }
+        EXPECT_EQ(difference(f.file(), water), "");
+    }
+}
+
+TEST(CfgeditProgram, AMissingOrUnreadableFileEndsWithAnErrorStatus) {
+    cfgedit_folder f("  3  10.0  300.0\n");
+    auto r = f.run("", "none");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.output, "setup_input_file> Problems with specified input file: none.ato")) << r.output;
+    r = f.run("");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.output, "Problems with .ato file " + f.dir.with_separator() + "box.ato")) << r.output;
+    EXPECT_EQ(f.file(), "  3  10.0  300.0\n");
+}
+
+}  // namespace
+}  // namespace suite
