@@ -6,20 +6,16 @@
 #include <cpgplot.h>
 
 #include "render/convex_scan.h"
+#include "render/plane_fill.h"
 #include "render/sphere_fill.h"
+#include "render/vector_ops.h"
 
 namespace suite {
 
 namespace {
 
-bool has_frame(const sftbuf& b) { return b.sbbuff && b.nxp >= 2 && b.nyp >= 2; }
-
-vec3 minus(const vec3& a, const vec3& c) { return {a[0] - c[0], a[1] - c[1], a[2] - c[2]}; }
-vec3 plus(const vec3& a, const vec3& c) { return {a[0] + c[0], a[1] + c[1], a[2] + c[2]}; }
-float dot(const vec3& a, const vec3& c) { return a[0] * c[0] + a[1] * c[1] + a[2] * c[2]; }
-vec3 cross(const vec3& a, const vec3& c) {
-    return {a[1] * c[2] - a[2] * c[1], a[2] * c[0] - a[0] * c[2], a[0] * c[1] - a[1] * c[0]};
-}
+vec3 minus(const vec3& a, const vec3& c) { return a - c; }
+vec3 plus(const vec3& a, const vec3& c) { return a + c; }
 
 // The ring of nrot vertices (the last closes it) of radius `radius` about
 // `centre`, perpendicular to `axis`.
@@ -68,16 +64,17 @@ bool clip_end(float& a, float& b, const float* other_a, float lo, float hi, floa
 
 }  // namespace
 
-void sblin1(const vec3& eye, float x, float y, float z, float& xw, float& yw) {
-    const float f = eye[2] / (eye[2] - z);
-    xw = eye[0] + (x - eye[0]) * f;
-    yw = eye[1] + (y - eye[1]) * f;
-}
+void sblin1(const vec3& eye, float x, float y, float z, float& xw, float& yw) { project_point(eye, x, y, z, xw, yw); }
 
 void sbball(sftbuf& b, const vec3& eye, const vec3& centre, float radius, int ic1, int ic2, const vec3& light,
             bool lshine, float& x0, float& y0, float& r0) {
+    ball(b, eye, centre, radius, ic1, ic2, light, lshine, x0, y0, r0, screen_door::opaque());
+}
+
+void ball(sftbuf& b, const vec3& eye, const vec3& centre, float radius, int ic1, int ic2, const vec3& light,
+          bool lshine, float& x0, float& y0, float& r0, screen_door door) {
     if (eye[2] <= 0.0f || radius <= 0.0f || centre[2] > -radius) return;
-    if (!has_frame(b)) return;
+    if (!b.has_frame()) return;
     sphere_outline s;
     for (std::size_t k = 0; k < 3; ++k) {
         s.eye[k] = eye[k];
@@ -130,7 +127,7 @@ void sbball(sftbuf& b, const vec3& eye, const vec3& centre, float radius, int ic
     y0 = static_cast<float>(yc);
     r0 = static_cast<float>((r1 + r2) / 2.0);
 
-    sphere_fill(b, s);
+    sphere_fill(b, s, door);
 }
 
 void sbline(const sftbuf& b, const vec3& eye, const vec3& end1, const vec3& end2, int /*icol*/, bool /*ldash*/) {
@@ -154,35 +151,17 @@ void sbline(const sftbuf& b, const vec3& eye, const vec3& end1, const vec3& end2
 }
 
 void sbplan(sftbuf& b, const vec3& eye, std::span<const vec3> vert, int ic1, int ic2, const vec3& light) {
+    plane_polygon(b, eye, vert, ic1, ic2, light, screen_door::opaque());
+}
+
+void plane_polygon(sftbuf& b, const vec3& eye, std::span<const vec3> vert, int ic1, int ic2, const vec3& light,
+                   screen_door door) {
     const std::size_t nv = vert.size();
-    if (eye[2] <= 1.0E-10f || nv < 3 || nv > 400) return;
+    if (eye[2] <= 1.0E-10f || nv < 3 || nv > max_polygon_vertices) return;
     for (const auto& p : vert) {
         if (p[2] >= 0.0f) return;
     }
-    if (!has_frame(b)) return;
-
-    // Projected vertices, in pixel positions of the frame.
-    const float dx = (b.xtrc - b.xblc) / static_cast<float>(b.nxp - 1);
-    const float dy = (b.ytrc - b.yblc) / static_cast<float>(b.nyp - 1);
-    std::array<float, 400> px, py;
-    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    for (std::size_t k = 0; k < nv; ++k) {
-        float xw, yw;
-        sblin1(eye, vert[k][0], vert[k][1], vert[k][2], xw, yw);
-        if (k == 0) {
-            xmin = xmax = xw;
-            ymin = ymax = yw;
-        }
-        xmin = std::min(xmin, xw);
-        xmax = std::max(xmax, xw);
-        ymin = std::min(ymin, yw);
-        ymax = std::max(ymax, yw);
-        px[k] = (xw - b.xblc) / dx;
-        py[k] = (yw - b.yblc) / dy;
-    }
-    if (xmax < std::min(b.xblc, b.xtrc) || xmin > std::max(b.xblc, b.xtrc) || ymax < std::min(b.yblc, b.ytrc) ||
-        ymin > std::max(b.yblc, b.ytrc))
-        return;
+    if (!b.has_frame()) return;
 
     // One colour for the polygon, lit on the side that faces the eye.
     const vec3 normal = cross(minus(vert[0], vert[nv - 1]), minus(vert[1], vert[0]));
@@ -195,38 +174,7 @@ void sbplan(sftbuf& b, const vec3& eye, std::span<const vec3> vert, int ic1, int
             t < 0.0f ? std::min(1.0f, -t / std::sqrt(dot(normal, normal) * dot(light, light) + 1.0E-20f)) : 0.0f;
         colour = static_cast<float>(ic1) + shade * static_cast<float>(ic2 - ic1);
     }
-
-    // Depth of the plane seen through picture point (x, y):
-    // ez - ez*s/(normal.eye - nx*x - ny*y).
-    const float ez = eye[2];
-    const float ne = dot(normal, eye);
-    float* depth = b.depth();
-    float* frame = b.frame();
-    const auto write = [&](long k, float den) {
-        if (den == 0.0f) return;
-        const float z = ez - ez * s / den;
-        if (z > depth[k]) {
-            depth[k] = z;
-            frame[k] = colour;
-        }
-    };
-    const std::span<const float> us(px.data(), nv), vs(py.data(), nv);
-    if ((xmax - xmin) / std::abs(dx) > (ymax - ymin) / std::abs(dy)) {
-        scan_convex(us, vs, b.nyp, b.nxp, [&](int j, int i1, int i2) {
-            const float y = b.yblc + static_cast<float>(j - 1) * dy;
-            float den = ne - normal[0] * (b.xblc + static_cast<float>(i1 - 1) * dx) - normal[1] * y;
-            const float step = -normal[0] * dx;
-            const long row = static_cast<long>(j - 1) * b.nxp;
-            for (int i = i1; i <= i2; ++i, den += step) write(row + i - 1, den);
-        });
-    } else {
-        scan_convex(vs, us, b.nxp, b.nyp, [&](int i, int j1, int j2) {
-            const float x = b.xblc + static_cast<float>(i - 1) * dx;
-            float den = ne - normal[0] * x - normal[1] * (b.yblc + static_cast<float>(j1 - 1) * dy);
-            const float step = -normal[1] * dy;
-            for (int j = j1; j <= j2; ++j, den += step) write(static_cast<long>(j - 1) * b.nxp + i - 1, den);
-        });
-    }
+    fill_plane(b, eye, vert, door, [colour](double, double, double) { return colour; });
 }
 
 void sbrod1(ring_table& ring, int nrot) {

@@ -7,6 +7,7 @@
 
 #include <span>
 
+#include "render/screen_door.h"
 #include "render/sftbuf.h"
 
 namespace suite {
@@ -17,6 +18,11 @@ namespace suite {
 // mean of the outline's two semi-axes.
 void sbball(sftbuf& b, const vec3& eye, const vec3& centre, float radius, int ic1, int ic2, const vec3& light,
             bool lshine, float& x0, float& y0, float& r0);
+
+// sbball with screen-door transparency: pixels that `door` leaves out keep
+// what they hold.
+void ball(sftbuf& b, const vec3& eye, const vec3& centre, float radius, int ic1, int ic2, const vec3& light,
+          bool lshine, float& x0, float& y0, float& r0, screen_door door);
 
 // Projects a 3-D segment and draws it at once in the device's current colour
 // index and line style (icol and ldash are not used).  Lines drawn before
@@ -29,6 +35,10 @@ void sblin1(const vec3& eye, float x, float y, float z, float& xw, float& yw);
 // A flat-shaded convex planar polygon of 3 to 400 vertices given in order
 // round it.
 void sbplan(sftbuf& b, const vec3& eye, std::span<const vec3> vert, int ic1, int ic2, const vec3& light);
+
+// sbplan with screen-door transparency.
+void plane_polygon(sftbuf& b, const vec3& eye, std::span<const vec3> vert, int ic1, int ic2, const vec3& light,
+                   screen_door door);
 
 // A rod of nsides flat facets (at most 360) from end1 to end2, with its end
 // cap where the eye sees it when lend is true; nsides <= 2 draws a line.

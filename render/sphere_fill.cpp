@@ -7,7 +7,7 @@
 
 namespace suite {
 
-void sphere_fill(sftbuf& b, const sphere_outline& s) {
+void sphere_fill(sftbuf& b, const sphere_outline& s, screen_door door) {
     const double ex = s.eye[0], ey = s.eye[1], ez = s.eye[2];
     const double dx = (static_cast<double>(b.xtrc) - b.xblc) / (b.nxp - 1);
     const double dy = (static_cast<double>(b.ytrc) - b.yblc) / (b.nyp - 1);
@@ -23,6 +23,7 @@ void sphere_fill(sftbuf& b, const sphere_outline& s) {
     float* frame = b.frame();
 
     for (int j = s.jfirst; j <= s.jlast; ++j) {
+        if (!door.draws_line(j)) continue;
         const double Y = b.yblc + (j - 1) * dy - ey;
         const double dY = Y - s.Y0;
         const double centre_x = s.X0 - (s.m / s.h) * dY;
@@ -36,7 +37,7 @@ void sphere_fill(sftbuf& b, const sphere_outline& s) {
         double X = b.xblc + (ifirst - 1) * dx - ex;
         for (int i = ifirst; i <= ilast; ++i, X += dx) {
             const long k = row + i - 1;
-            if (!(quick > depth[k])) continue;
+            if (!door.draws(i, j) || !(quick > depth[k])) continue;
             const double A = X * X + AY;
             const double bb = s.a1 * X + bY;
             const double lambda = (-bb - std::sqrt(std::abs(bb * bb + s.g * A) + small)) / A;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/colour_ramps.h"
+#include "render/screen_door.h"
 #include "render/sftbuf.h"
 
 namespace suite {
@@ -21,6 +22,7 @@ struct sphere_outline {
     bool lshine;
 };
 
-void sphere_fill(sftbuf& b, const sphere_outline& s);
+// Pixels that `door` leaves out are passed over.
+void sphere_fill(sftbuf& b, const sphere_outline& s, screen_door door);
 
 }  // namespace suite

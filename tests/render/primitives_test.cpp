@@ -9,42 +9,14 @@
 
 #include "render/primitives.h"
 #include "tests/render/frame_fixture.h"
+#include "tests/render/ray_cast.h"
 
 namespace suite {
 namespace {
 
+using testing::compare_pixels;
+using testing::sphere_depth;
 using testing::test_frame;
-
-// Depth of the nearest point where the ray from the eye through picture
-// point (x, y) meets the sphere, if it does.
-std::optional<double> sphere_depth(const vec3& eye, const vec3& c, double r, double x, double y) {
-    const double d[3] = {x - eye[0], y - eye[1], -eye[2]};
-    const double a[3] = {eye[0] - c[0], eye[1] - c[1], eye[2] - c[2]};
-    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    const double ad = a[0] * d[0] + a[1] * d[1] + a[2] * d[2];
-    const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
-    const double disc = ad * ad - dd * (aa - r * r);
-    if (disc < 0) return std::nullopt;
-    const double lambda = (-ad - std::sqrt(disc)) / dd;
-    return eye[2] * (1.0 - lambda);
-}
-
-struct oracle_count {
-    long expected = 0, wrong = 0;
-};
-
-// Compares the written pixels of the frame with `inside(x, y)`.
-template <class Inside>
-oracle_count compare_pixels(const test_frame& f, Inside&& inside) {
-    oracle_count c;
-    for (int j = 1; j <= f.b.nyp; ++j)
-        for (int i = 1; i <= f.b.nxp; ++i) {
-            const bool in = inside(f.x_of(i), f.y_of(j));
-            c.expected += in ? 1 : 0;
-            c.wrong += in != f.written(i, j) ? 1 : 0;
-        }
-    return c;
-}
 
 // Pixels that must be written (inside `surely`) and pixels that must not
 // (outside `maybe`); facetted shapes leave a band between the two.
@@ -204,7 +176,7 @@ double plane_depth(const std::vector<vec3>& v, float x, float y) {
 }
 
 TEST(Polygon, FillsThePixelsInsideItsProjectionAtThePlanesDepth) {
-    // A wide one (scanned by rows), a tall one (by columns), a tilted
+    // A wide one, a tall one, a tilted
     // triangle, one crossing the frame's left edge and a 400-gon.
     // Vertices on the tilted plane z = -45 + 0.3x - 0.2y.
     const auto on_plane = [](float x, float y) { return vec3{x, y, -45.0f + 0.3f * x - 0.2f * y}; };

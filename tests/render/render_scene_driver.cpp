@@ -26,6 +26,7 @@
 #include "render/pgplot_layer.h"
 #include "render/primitives.h"
 #include "render/sftbuf.h"
+#include "tests/render/scene_page.h"
 
 using namespace suite;
 
@@ -35,11 +36,7 @@ int main(int argc, char** argv) {
         ran1com rng;
         rng.idum = -std::atoi(ctx.args[1].c_str());
 
-        if (pgplot::pgbegin(ctx.con, ctx.args[0], 1, 1) != 1) stop_program("render_scene_driver> no device");
-        pgplot::paper(0.0f, 1.0f);
-        pgplot::page();
-        cpgsvp(0.1f, 0.9f, 0.1f, 0.9f);
-        cpgswin(-10.0f, 10.0f, -10.0f, 10.0f);
+        testing::open_scene_page(ctx.con, ctx.args[0], "render_scene_driver");
 
         sftbuf b(ctx.con);
         int maxbuf = 0;

@@ -11,6 +11,7 @@
 
 #include "config/randomno.h"
 #include "tests/render/png_image.h"
+#include "tests/render/scene_page.h"
 #include "tests/support/run_program.h"
 
 namespace suite {
@@ -23,26 +24,6 @@ constexpr double eye_z = 100.0;
 run_result run_scene(const temp_folder& dir, const std::string& device, int seed, const std::string& input = "") {
     return run_program(driver_path("render_scene_driver"), {device, std::to_string(seed)}, input, dir.path());
 }
-
-// The scene's pixel grid as the device shows it: frame pixel i, j (from 1)
-// is PNG column x0 + i - 1 and PNG row (from the top) height - 1 - (y0 + j - 1).
-struct grid {
-    int width, height, x0, y0, nxp, nyp;
-    explicit grid(const png_picture& p)
-        : width(p.width), height(p.height), x0(static_cast<int>(std::lround(0.1 * p.width))),
-          y0(static_cast<int>(std::lround(0.1 * p.height))),
-          nxp(static_cast<int>(std::lround(0.8 * p.width)) + 1),
-          nyp(static_cast<int>(std::lround(0.8 * p.height)) + 1) {}
-    double world_x(int col) const { return -10.0 + (col - x0) * 20.0 / (nxp - 1); }
-    double world_y(int row) const { return -10.0 + (height - 1 - row - y0) * 20.0 / (nyp - 1); }
-    double col_of(double x) const { return x0 + (x + 10.0) * (nxp - 1) / 20.0; }
-    double row_of(double y) const { return height - 1 - (y0 + (y + 10.0) * (nyp - 1) / 20.0); }
-    // Calls f(col, row) for every pixel of the picture.
-    void each(const std::function<void(int, int)>& f) const {
-        for (int row = height - y0 - nyp; row <= height - 1 - y0; ++row)
-            for (int col = x0; col < x0 + nxp; ++col) f(col, row);
-    }
-};
 
 // Does the ray from the eye through picture point (x, y) meet the sphere?
 bool ray_hits_sphere(double x, double y, double cx, double cy, double cz, double r) {
@@ -107,7 +88,7 @@ TEST_F(RenderedScene, RunsOnASquarePageOfTheLargestSize) {
     // as high as the page.
     EXPECT_EQ(picture_->width, picture_->height);
     EXPECT_EQ(picture_->height, 600);
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     // 6,000,000 reals hold 6000000 / (481 * 481) = 25 slots: the depth
     // buffer and 24 frames.
     EXPECT_NE(result_->output.find("maxbuf 24 frame 481 481"), std::string::npos) << result_->output;
@@ -117,7 +98,7 @@ TEST_F(RenderedScene, RunsOnASquarePageOfTheLargestSize) {
 }
 
 TEST_F(RenderedScene, SpheresLieWhereTheRaysMeetThem) {
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     // Sphere A is nearest wherever it is hit; B where the rod does not pass
     // in front of it.
     const double ax = project(-5, -20), ay = project(0, -20), cx = project(5, -25), cy = project(3, -25);
@@ -156,7 +137,7 @@ TEST_F(RenderedScene, SpheresLieWhereTheRaysMeetThem) {
 TEST_F(RenderedScene, TheLitSideIsBrighter) {
     // The light travels towards +x and into the scene: the left of each
     // sphere faces it.
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     const double centre = g.col_of(project(-5, -20));
     double left = 0, right = 0;
     long nl = 0, nr = 0;
@@ -172,7 +153,7 @@ TEST_F(RenderedScene, TheLitSideIsBrighter) {
 }
 
 TEST_F(RenderedScene, TheRodJoinsTheSphereCentres) {
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     const double ax = project(-5, -20), ay = project(0, -20), cx = project(5, -25), cy = project(3, -25);
     // Points between the two outlines lie on the rod.
     for (double t : {0.4, 0.5, 0.6}) {
@@ -194,7 +175,7 @@ TEST_F(RenderedScene, TheRodJoinsTheSphereCentres) {
 }
 
 TEST_F(RenderedScene, TheConeRunsFromItsBaseToItsApex) {
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     // Half-way along the axis, and near the apex.
     for (double t : {0.5, 0.85}) {
         const double z = -20 + 2 * t;
@@ -217,7 +198,7 @@ TEST_F(RenderedScene, TheConeRunsFromItsBaseToItsApex) {
 }
 
 TEST_F(RenderedScene, TheBackdropBrightensFromTheBottomRowUp) {
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     // Mean grey of the backdrop in bands of 40 rows, bottom band first.
     std::vector<double> bands;
     for (int band = 0; band + 40 <= g.nyp; band += 40) {
@@ -240,7 +221,7 @@ TEST_F(RenderedScene, TheBackdropBrightensFromTheBottomRowUp) {
 }
 
 TEST_F(RenderedScene, LinesAfterTheFlushLandOnTopAndLinesToThePlaneAreNotDrawn) {
-    const grid g(*picture_);
+    const scene_grid g(*picture_);
     // A line pixel stands out from the slowly rising grey backdrop 3 rows
     // above and below it.
     const auto line_pixels = [&](double y_from, double y_to) {
