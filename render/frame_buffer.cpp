@@ -10,6 +10,7 @@
 #include "render/colour_ramps.h"
 #include "render/flush_rows.h"
 #include "render/pgplot_layer.h"
+#include "render/primitives.h"
 #include "render/sftbuf.h"
 
 namespace suite {
@@ -71,6 +72,20 @@ void flush_postscript(sftbuf& b, const float* values, long first_element) {
     pgplot::palette_image(b.xoff, b.xoff + b.xlen, b.yoff, b.yoff + b.ylen, b.nxp, b.nyp, pixels, palette);
 }
 
+// The outlines drawn into frame f, over the picture just sent, each in its
+// colour; the device's colour index is put back afterwards.
+void draw_outlines(sftbuf& b, long f) {
+    int colour = 1;
+    cpgqci(&colour);
+    for (const auto& l : b.outlines) {
+        if (l.frame != f) continue;
+        cpgsci(l.colour);
+        sbline(b, l.eye, l.end1, l.end2, l.colour, false);
+    }
+    cpgsci(colour);
+    std::erase_if(b.outlines, [f](const pending_line& l) { return l.frame == f; });
+}
+
 }  // namespace
 
 long sftbuf::frames_available() const {
@@ -130,6 +145,7 @@ void sbfint(sftbuf& b, const vec3& rgb, int ic, int ibmode, int ibuf, int& maxbu
         if (!b.sbbuff) stop_program(" Sorry, the software buffer is too small !");
     }
 
+    std::erase_if(b.outlines, [&b](const pending_line& l) { return l.frame == b.frame_number(); });
     if (ibmode == 3) {
         std::copy_n(b.slot(maxbuf + 1), ntot, b.depth());
         std::copy_n(b.slot(maxbuf + 2), ntot, b.frame());
@@ -178,6 +194,7 @@ void sbfcls(sftbuf& b, ran1com& rng, int ibuf) {
     } else {
         flush_pixel_lines(b, values);
     }
+    draw_outlines(b, f);
 }
 
 }  // namespace suite

@@ -16,10 +16,12 @@ struct box_axes {
     std::array<dvec3, 3> to_edges;   // row m: offset . row = coordinate along edge m (0 to 1 on the box)
 };
 
-// The box with origin corner `origin` and edge vectors `edges`, when it can
-// be drawn: each edge at least 1.0E-10 long, all eight corners behind the
-// picture plane (z < 0), and the edges spanning a volume (|det| at least
-// 1.0E-20).
+// The box with edge vectors `edges`, when each edge is at least 1.0E-10
+// long and the edges span a volume (|det| at least 1.0E-20).
+std::optional<box_axes> box_of(const std::array<vec3, 3>& edges);
+
+// The same with origin corner `origin`, when moreover all eight corners lie
+// behind the picture plane (z < 0).
 std::optional<box_axes> drawable_box(const vec3& origin, const std::array<vec3, 3>& edges);
 
 }  // namespace suite

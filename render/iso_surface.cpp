@@ -224,23 +224,8 @@ struct surface_pass {
     }
 
     void cubes() {
-        const long sy = g.stride[1], sz = g.stride[2];
-        for (int k0 = 0; k0 < g.n[2]; ++k0) {
-            for (int j0 = 0; j0 < g.n[1]; ++j0) {
-                const float* r00 = g.v + sy * j0 + sz * k0;  // row (j0, k0)
-                const float* r10 = r00 + sy;                 // (j1, k0)
-                const float* r01 = r00 + sz;                 // (j0, k1)
-                const float* r11 = r01 + sy;                 // (j1, k1)
-                for (int i0 = 0; i0 < g.n[0]; ++i0) {
-                    const float d[8] = {r00[i0] - level,     r00[i0 + 1] - level, r10[i0 + 1] - level,
-                                        r10[i0] - level,     r01[i0] - level,     r01[i0 + 1] - level,
-                                        r11[i0 + 1] - level, r11[i0] - level};
-                    int pattern = 0;
-                    for (int m = 0; m < 8; ++m) pattern |= (d[m] >= 0.0f ? 1 : 0) << m;
-                    if (pattern != 0 && pattern != 255) cube(i0, j0, k0, d, pattern);
-                }
-            }
-        }
+        for_each_cut_cube(g.v, g.n[0], g.n[1], g.n[2], level,
+                          [this](int i0, int j0, int k0, const float(&d)[8], int pattern) { cube(i0, j0, k0, d, pattern); });
     }
 };
 
@@ -273,6 +258,14 @@ void iso_surface(sftbuf& b, const vec3& eye, const box_corners& latice, std::spa
 }
 
 }  // namespace
+
+long cut_cube_count(std::span<const float> dens, int n1, int n2, int n3, float level) {
+    if (n1 < 1 || n2 < 1 || n3 < 1 || static_cast<long>(dens.size()) < static_cast<long>(n1 + 1) * (n2 + 1) * (n3 + 1))
+        return 0;
+    long count = 0;
+    for_each_cut_cube(dens.data(), n1, n2, n3, level, [&count](int, int, int, const float(&)[8], int) { ++count; });
+    return count;
+}
 
 void sbsurf(sftbuf& b, const vec3& eye, const box_corners& latice, std::span<const float> dens, int n1, int n2,
             int n3, float dsurf, int ic1, int ic2, const vec3& light, bool lshine, float /*fc*/) {

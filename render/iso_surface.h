@@ -33,6 +33,37 @@ struct srfcom {
     double colscl = 0;              // colour values from shade 0 to shade 1
 };
 
+// Calls cube(i0, j0, k0, d, pattern) for every grid cube (i0, j0, k0) whose
+// corners do not all lie on one side of the level: d the eight corner values
+// less the level (corners numbered as in iso_cases.h), pattern the bits of
+// the corners at or above it.  The same pass classifies the cubes for
+// drawing and for counting.
+template <class Cube>
+void for_each_cut_cube(const float* v, int n1, int n2, int n3, float level, Cube&& cube) {
+    const long sy = n1 + 1, sz = static_cast<long>(n1 + 1) * (n2 + 1);
+    for (int k0 = 0; k0 < n3; ++k0) {
+        for (int j0 = 0; j0 < n2; ++j0) {
+            const float* r00 = v + sy * j0 + sz * k0;  // row (j0, k0)
+            const float* r10 = r00 + sy;               // (j1, k0)
+            const float* r01 = r00 + sz;               // (j0, k1)
+            const float* r11 = r01 + sy;               // (j1, k1)
+            for (int i0 = 0; i0 < n1; ++i0) {
+                // (Not const: GCC 12's bounds sanitizer misreads the index
+                // into a constant array filled this way.)
+                float d[8] = {r00[i0] - level,     r00[i0 + 1] - level, r10[i0 + 1] - level, r10[i0] - level,
+                              r01[i0] - level,     r01[i0 + 1] - level, r11[i0 + 1] - level, r11[i0] - level};
+                int pattern = 0;
+                for (int m = 0; m < 8; ++m) pattern |= (d[m] >= 0.0f ? 1 : 0) << m;
+                if (pattern != 0 && pattern != 255) cube(i0, j0, k0, d, pattern);
+            }
+        }
+    }
+}
+
+// The number of grid cubes that the level cuts: the classification pass of
+// sbsurf alone.
+long cut_cube_count(std::span<const float> dens, int n1, int n2, int n3, float level);
+
 // Draws the surface where the values equal dsurf, ramp ic1..ic2, lit by
 // `light` (lshine: specular only, else diffuse).  fc, the depth-fade
 // strength, has no visible effect.  Bad geometry, too few values or no

@@ -51,13 +51,14 @@ plane_through plane_of(std::span<const V> vert) {
 // Pixels that `door` leaves out are passed over before their depth test.
 // For each pixel written the depth becomes the point's z and the colour
 // value shade(x, y, z) at the point (x, y, z) where the pixel's ray meets
-// the plane.  The caller has checked that the frame exists and that every
-// vertex lies behind the picture plane.  (Vertices only place the polygon
+// the plane; a pixel is written only where that z lies more than `margin`
+// nearer than the stored depth.  The caller has checked that the frame
+// exists and that every vertex lies behind the picture plane.  (Vertices only place the polygon
 // on the picture; the depth comes from the plane, which callers that know
 // it better than the rounded vertices do pass in.)
 template <class Shade>
 void fill_plane(sftbuf& b, const vec3& eye, std::span<const vec3> vert, const plane_through& plane, screen_door door,
-                Shade&& shade) {
+                Shade&& shade, double margin = 0.0) {
     const std::size_t nv = vert.size();
     if (nv < 3 || nv > max_polygon_vertices) return;
     const float dx = (b.xtrc - b.xblc) / static_cast<float>(b.nxp - 1);
@@ -104,7 +105,7 @@ void fill_plane(sftbuf& b, const vec3& eye, std::span<const vec3> vert, const pl
         if (!(zz > 0.0)) return;
         const double lambda = ten / zz;
         const double z = ez * (1.0 - lambda);
-        if (!(z > depth[k])) return;
+        if (!(z > depth[k] + margin)) return;
         depth[k] = static_cast<float>(z);
         frame[k] = shade(ex + (xi - ex) * lambda, ey + (yj - ey) * lambda, z);
     };

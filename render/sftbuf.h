@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace suite {
 
@@ -46,6 +47,14 @@ struct ring_table {
     std::array<float, capacity> sinrot{};
     std::array<float, capacity> cosrot{};
     float sclnrm = 0;
+};
+
+// A 3-D line that waits for its frame to be sent, to be drawn over it:
+// the outline of a slice or a section.
+struct pending_line {
+    vec3 eye, end1, end2;
+    int colour;  // colour index
+    long frame;  // the frame it outlines
 };
 
 // The frame buffer block, one per program.
@@ -83,6 +92,8 @@ struct sftbuf : picture_mapping {
     std::array<float, 3051> dither{};  // positions 0-2999 filled, 3000-3050 stay 0
     ring_table rod_ring;
     ring_table cone_ring;
+    // Outlines drawn into a frame, drawn on the device after that frame.
+    std::vector<pending_line> outlines;
 
     long ntot() const { return static_cast<long>(nxp) * nyp; }
     // A frame has been set up that primitives can draw into.
@@ -90,6 +101,8 @@ struct sftbuf : picture_mapping {
     float* slot(long b) { return sbbuff.get() + b * ntot(); }
     float* depth() { return sbbuff.get(); }
     float* frame() { return sbbuff.get() + kstart; }
+    // Number of the current frame.
+    long frame_number() const { return ntot() > 0 ? kstart / ntot() : 0; }
     const float* depth() const { return sbbuff.get(); }
     const float* frame() const { return sbbuff.get() + kstart; }
     // Number of colour frames the buffer holds at the current size and mode.
@@ -97,7 +110,7 @@ struct sftbuf : picture_mapping {
 };
 
 // Sets up the buffer for the current device and viewport and makes frame
-// ibuf current: background colour rgb at colour index ic, buffer mode ibmode;
+// ibuf current (forgetting the outlines drawn into it): background colour rgb at colour index ic, buffer mode ibmode;
 // maxbuf returns the number of frames available.  Without an open device it
 // does nothing.  Stops the program when the device can show no picture or
 // the frame does not fit.
@@ -110,7 +123,8 @@ picture_mapping sbfin0();
 void sbfsav(sftbuf& b, int ibuf);
 
 // Sends frame ibuf to the device: image lines on pixel devices, one image on
-// PostScript.  The first call in a run fills the dither table from ran1.
+// PostScript; then the outlines drawn into that frame, over it.  The first
+// call in a run fills the dither table from ran1.
 void sbfcls(sftbuf& b, ran1com& rng, int ibuf);
 
 // a(k) = nint(b(k) + c(k)): colour values with their dither, rounded to

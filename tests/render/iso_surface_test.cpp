@@ -274,13 +274,6 @@ TEST(IsoSurface, DrawsNothingForBadInput) {
 
 // ---- Transparency ----------------------------------------------------------
 
-bool pattern_draws(int level, int i, int j) {
-    const bool i_even = i % 2 == 0, j_even = j % 2 == 0;
-    if (level == 1) return !(i_even && j_even);
-    if (level == 2) return i_even == j_even;
-    return i_even && j_even;
-}
-
 TEST(TransparentIsoSurface, LeavesOutExactlyItsPatternAndKeepsWhatLiesBehindThere) {
     const grid_box& box = scenes::cube_box;
     const auto v = box.sample(scenes::inner_sphere);

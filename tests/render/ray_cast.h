@@ -53,6 +53,27 @@ inline double ray_distance(const vec3& eye, const vec3& c, double x, double y) {
     return std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
 }
 
+// Depth where the ray from the eye through (x, y) meets the ellipsoid with
+// centre c and semi-axes a (at right angles), if it does.
+inline std::optional<double> ellipsoid_depth(const vec3& eye, const vec3& c, const std::array<vec3, 3>& a, double x, double y) {
+    const double e[3] = {eye[0] - c[0], eye[1] - c[1], eye[2] - c[2]};
+    const double d[3] = {x - eye[0], y - eye[1], -eye[2]};
+    double qa = 0, qb = 0, qc = -1;
+    for (const auto& axis : a) {
+        const double len2 = static_cast<double>(axis[0]) * axis[0] + static_cast<double>(axis[1]) * axis[1] +
+                            static_cast<double>(axis[2]) * axis[2];
+        const double pe = (e[0] * axis[0] + e[1] * axis[1] + e[2] * axis[2]) / len2;
+        const double pd = (d[0] * axis[0] + d[1] * axis[1] + d[2] * axis[2]) / len2;
+        qa += pd * pd;
+        qb += 2 * pe * pd;
+        qc += pe * pe;
+    }
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc < 0) return std::nullopt;
+    const double lambda = (-qb - std::sqrt(disc)) / (2 * qa);
+    return eye[2] * (1.0 - lambda);
+}
+
 // A half-space: the points p with n.p <= d.
 struct half_space {
     std::array<double, 3> n;
@@ -98,6 +119,16 @@ inline std::optional<double> convex_entry_depth(const vec3& eye, double x, doubl
     }
     if (in > out) return std::nullopt;
     return eye[2] * (1.0 - in);
+}
+
+// Whether a transparent primitive of screen-door level 1-3 draws frame
+// pixel (i, j): level 1 all but those with i and j both even, level 2 those
+// with i + j even, level 3 those with i and j both even.
+inline bool pattern_draws(int level, int i, int j) {
+    const bool i_even = i % 2 == 0, j_even = j % 2 == 0;
+    if (level == 1) return !(i_even && j_even);
+    if (level == 2) return i_even == j_even;
+    return i_even && j_even;
 }
 
 struct oracle_count {

@@ -20,6 +20,8 @@
 #include "render/pgplot_layer.h"
 #include "render/primitives.h"
 #include "render/sftbuf.h"
+#include "render/slices.h"
+#include "render/transparent_objects.h"
 #include "render/text3d.h"
 #include "tests/render/scene_page.h"
 #include "tests/render/scenes3d.h"
@@ -58,6 +60,17 @@ int main(int argc, char** argv) {
             const linear_relief& r = turned_relief;
             sb2srf(b, eye, r.base, r.values(), r.n1, r.n2, static_cast<float>(r.dlow), static_cast<float>(r.dhigh),
                    static_cast<float>(r.dvert), grey_first, grey_last, 1, relief_light, false);
+        } else if (scene == "slice") {
+            const auto v = cube_box.sample([](const vec3& p) { return p[0]; });
+            sbslic(b, eye, cube_box.corners, v, cube_box.n1, cube_box.n2, cube_box.n3, slice_dlow, slice_dhigh,
+                   grey_first, grey_last, slice_normal, slice_point, outline_colour);
+        } else if (scene == "section") {
+            sbcpln(b, eye, cube_box.corners, grey_first, grey_last, sphere_light, slice_normal, slice_point,
+                   outline_colour, 0);
+        } else if (scene == "ellipsoid") {
+            float x0, y0, r0;
+            sbelip(b, eye, ellipsoid_centre, ellipsoid_axes, grey_first, grey_last, sphere_light, false, outline_colour,
+                   ellipsoid_line_angle, x0, y0, r0);
         } else if (scene != "text") {
             stop_program("render3d_scene_driver> unknown scene " + scene);
         }

@@ -3,10 +3,12 @@
 // x and y.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cpgplot.h>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/console.h"
 #include "framework/stop.h"
@@ -45,5 +47,45 @@ struct scene_grid {
             for (int col = x0; col < x0 + nxp; ++col) f(col, row);
     }
 };
+
+// Lines drawn on the picture against the segments (world coordinates of the
+// picture plane) they should follow: inked pixels (`ink`) more than 1.5
+// pixels from every segment are astray; ends and middles of segments
+// without ink within a pixel are missing.
+struct ink_check {
+    long ink = 0, astray = 0, missing = 0;
+};
+struct flat_segment {
+    double x1, y1, x2, y2;
+};
+template <class Ink>
+ink_check check_ink(const png_picture& pic, const scene_grid& g, const std::vector<flat_segment>& segments, Ink&& ink,
+                    const std::function<bool(double, double)>& region = [](double, double) { return true; }) {
+    ink_check c;
+    const double pixel = 20.0 / (g.nxp - 1);
+    const auto distance = [](const flat_segment& s, double x, double y) {
+        const double vx = s.x2 - s.x1, vy = s.y2 - s.y1;
+        const double t = std::clamp(((x - s.x1) * vx + (y - s.y1) * vy) / (vx * vx + vy * vy + 1e-30), 0.0, 1.0);
+        return std::hypot(x - s.x1 - t * vx, y - s.y1 - t * vy);
+    };
+    g.each([&](int col, int row) {
+        const double x = g.world_x(col), y = g.world_y(row);
+        if (!ink(pic.at(col, row)) || !region(x, y)) return;
+        ++c.ink;
+        double nearest = 1e9;
+        for (const auto& s : segments) nearest = std::min(nearest, distance(s, x, y));
+        c.astray += nearest > 1.5 * pixel;
+    });
+    for (const auto& s : segments)
+        for (const double t : {0.0, 0.5, 1.0}) {
+            const int c0 = static_cast<int>(std::lround(g.col_of(s.x1 + t * (s.x2 - s.x1))));
+            const int r0 = static_cast<int>(std::lround(g.row_of(s.y1 + t * (s.y2 - s.y1))));
+            bool found = false;
+            for (int dc = -1; dc <= 1; ++dc)
+                for (int dr = -1; dr <= 1; ++dr) found |= ink(pic.at(c0 + dc, r0 + dr));
+            c.missing += !found;
+        }
+    return c;
+}
 
 }  // namespace suite::testing

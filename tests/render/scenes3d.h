@@ -76,6 +76,13 @@ inline constexpr vec3 sphere_light{1.0f, -1.0f, -1.0f};
 //                     relief_light
 //   text              the empty frame, then after it text_line as below,
 //                     and under it a line with escapes
+//   slice             slice of the density x in cube_box by the plane
+//                     below, grey ramp over slice_dlow..slice_dhigh,
+//                     outlined in outline_colour
+//   section           the same plane's section of cube_box, grey ramp lit
+//                     by sphere_light, outlined
+//   ellipsoid         the ellipsoid below, grey ramp lit by sphere_light,
+//                     its principal sections marked in outline_colour
 
 using d3 = std::array<double, 3>;
 inline d3 sub(const vec3& a, const vec3& c) { return {a[0] - c[0], a[1] - c[1], a[2] - c[2]}; }
@@ -144,6 +151,20 @@ struct linear_relief {
 inline const linear_relief turned_relief{{{{0.0f, -9.4388f, -25.6515f}, {8.4853f, -5.1962f, -33.0f}, {-8.4853f, -5.1962f, -33.0f}}},
                                          24, 24, 0.0, 2.0, 3.0, -1.0, 6.0, 12.0};
 inline constexpr vec3 relief_light{0.4f, -0.3f, -1.0f};
+
+// The slice and section scenes.
+inline constexpr vec3 slice_normal{0.3f, -0.4f, 1.0f};
+inline constexpr vec3 slice_point{0.5f, 0.2f, -30.0f};
+inline constexpr float slice_dlow = -6.0f, slice_dhigh = 6.0f;
+inline constexpr int outline_colour = 7;  // yellow
+
+// The ellipsoid scene: semi-axes 6, 4 and 3 along x, y and z, turned about
+// z by 0.5 radian and then by 0.05 radian about the first axis.
+inline constexpr vec3 ellipsoid_centre{0.5f, -0.5f, -30.0f};
+inline const std::array<vec3, 3> ellipsoid_axes{{{5.26550f, 2.87655f, 0.0f},
+                                                 {-1.91531f, 3.50594f, 0.19992f},
+                                                 {0.07188f, -0.13158f, 2.99625f}}};
+inline constexpr float ellipsoid_line_angle = 2.0f;
 
 // The text scene: a line of text on a plane turned 40 degrees about y.
 inline constexpr const char* text_line = "Hershey 3D";
