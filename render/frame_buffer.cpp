@@ -25,10 +25,6 @@ constexpr float standard_colours[16][3] = {
     {1.0f, 0.5f, 0.0f}, {0.5f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.5f}, {0.0f, 0.5f, 1.0f},
     {0.5f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.5f}, {0.33f, 0.33f, 0.33f}, {0.67f, 0.67f, 0.67f}};
 
-bool is_postscript(const std::string& type) {
-    return type == "PS" || type == "VPS" || type == "CPS" || type == "VCPS";
-}
-
 long frames_for(long ntot, int mode) {
     return sftbuf::capacity / ntot - 1 - ((mode == 2 || mode == 3) ? 2 : 0);
 }
@@ -123,7 +119,7 @@ void sbfint(sftbuf& b, const vec3& rgb, int ic, int ibmode, int ibuf, int& maxbu
     b.lps = true;
     const std::string type = pgplot::device_type();
     long nx, ny;
-    if (is_postscript(type)) {
+    if (pgplot::is_postscript(type)) {
         b.lcolor = type == "CPS" || type == "VCPS";
         nx = frame_side(100.0f * b.xlen / b.xperin, 0);
         ny = frame_side(100.0f * b.ylen / b.yperin, 0);

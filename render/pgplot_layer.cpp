@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cpgplot.h>
 #include <iostream>
 #include <vector>
@@ -244,6 +245,10 @@ std::string device_type() {
     return t ? t->name : "";
 }
 
+bool is_postscript(std::string_view type) {
+    return type == "PS" || type == "VPS" || type == "CPS" || type == "VCPS";
+}
+
 bool has_pixel_lines() {
     const auto* t = current_type();
     return t && t->pixel_lines;
@@ -380,16 +385,116 @@ std::string library_text(std::string_view text) {
     return out;
 }
 
+std::string label_text(std::string_view text) {
+    const std::string in = library_text(text);
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 == in.size()) {
+            out += in[i];
+            continue;
+        }
+        // An escaped backslash passes whole, so that a letter after it
+        // stays a letter.
+        if (in[i + 1] == 'A') out += 'A';
+        else out.append(in, i, 2);
+        ++i;
+    }
+    return out;
+}
+
 void mtxt(std::string_view side, float disp, float coord, float fjust, std::string_view text) {
-    cpgmtxt(std::string(side).c_str(), disp, coord, fjust, library_text(text).c_str());
+    cpgmtxt(std::string(side).c_str(), disp, coord, fjust, label_text(text).c_str());
 }
 
 void ptxt(float x, float y, float angle, float fjust, std::string_view text) {
-    cpgptxt(x, y, angle, fjust, library_text(text).c_str());
+    cpgptxt(x, y, angle, fjust, label_text(text).c_str());
 }
 
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title) {
-    cpglab(library_text(xlabel).c_str(), library_text(ylabel).c_str(), library_text(title).c_str());
+    cpglab(label_text(xlabel).c_str(), label_text(ylabel).c_str(), label_text(title).c_str());
+}
+
+void contour(std::span<const float> a, int idim, int jdim, int i1, int i2, int j1, int j2,
+             std::span<const float> levels, const std::array<float, 6>& tr) {
+    if (levels.empty() || idim < 1 || jdim < 1) return;
+    if (a.size() < static_cast<std::size_t>(idim) * static_cast<std::size_t>(jdim)) return;
+    if (i1 < 1 || i2 > idim || i1 >= i2 || j1 < 1 || j2 > jdim || j1 >= j2) return;
+    std::vector<float> sorted(levels.begin(), levels.end());
+    std::sort(sorted.begin(), sorted.end());
+    cpgcont(a.data(), idim, jdim, i1, i2, j1, j2, sorted.data(), static_cast<int>(sorted.size()), tr.data());
+}
+
+void env(float xmin, float xmax, float ymin, float ymax, int just, int axis) {
+    float x1, x2, y1, y2, xch, ych;
+    cpgqvp(0, &x1, &x2, &y1, &y2);
+    cpgqcs(0, &xch, &ych);
+    const float mx = std::min(4.0f * xch, 0.25f * (x2 - x1));
+    const float my = std::min(4.0f * ych, 0.25f * (y2 - y1));
+    cpgsvp(x1 + mx, x2 - mx, y1 + my, y2 - my);
+    if (just == 1) cpgwnad(xmin, xmax, ymin, ymax);
+    else cpgswin(xmin, xmax, ymin, ymax);
+    const char* opts = nullptr;
+    switch (axis) {
+        case -2: return;
+        case -1: opts = "BC"; break;
+        case 0: opts = "BCNST"; break;
+        case 1: opts = "ABCNST"; break;
+        default: opts = "ABCGNST"; break;
+    }
+    cpgbox(opts, 0.0f, 0, opts, 0.0f, 0);
+}
+
+float rnd(float x, int& nsub) {
+    nsub = 2;
+    if (x == 0.0f || !std::isfinite(x)) return x == 0.0f ? 0.0f : x;
+    const double ax = std::abs(static_cast<double>(x));
+    // The power of ten at or below |x|, so that 1 <= frac < 10.
+    int ilog = static_cast<int>(std::floor(std::log10(ax)));
+    if (ax < std::pow(10.0, ilog)) --ilog;
+    if (ax >= std::pow(10.0, ilog + 1)) ++ilog;
+    const double pwr = std::pow(10.0, ilog);
+    const double frac = ax / pwr;
+    int nice = 10;
+    if (frac <= 5.0) nice = 5;
+    if (frac <= 2.0) nice = 2;
+    nsub = nice == 2 ? 2 : 5;
+    const double r = pwr * nice;
+    return static_cast<float>(x < 0.0f ? -r : r);
+}
+
+std::string numb(int mm, int pp, int form) {
+    if (mm == 0) return "0";
+    const bool minus = mm < 0;
+    long long m = mm;
+    if (minus) m = -m;
+    long long p = pp;
+    while (m % 10 == 0) {
+        m /= 10;
+        ++p;
+    }
+    const std::string digits = std::to_string(m);
+    const long long nd = static_cast<long long>(digits.size());
+    // Exponent of the leading digit.
+    const long long lead = nd + p - 1;
+    const bool decimal = form == 1 || (form != 2 && lead >= -2 && lead <= 3);
+    std::string out = minus ? "-" : "";
+    if (decimal) {
+        if (p >= 0) {
+            out += digits;
+            out.append(static_cast<std::size_t>(p), '0');
+        } else if (nd + p > 0) {
+            const auto point = static_cast<std::size_t>(nd + p);
+            out += digits.substr(0, point) + "." + digits.substr(point);
+        } else {
+            out += "0." + std::string(static_cast<std::size_t>(-(nd + p)), '0') + digits;
+        }
+        return out;
+    }
+    const std::string mantissa = digits.size() == 1 ? digits : digits.substr(0, 1) + "." + digits.substr(1);
+    if (lead == 0) return out + mantissa;
+    if (mantissa != "1") out += mantissa + "\\x";
+    return out + "10\\u" + std::to_string(lead) + "\\d";
 }
 
 }  // namespace suite::pgplot

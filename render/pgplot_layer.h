@@ -49,6 +49,10 @@ bool pgnoto(std::string_view routine);
 // device is open.
 std::string device_type();
 
+// True for PGPLOT's PostScript types: "PS" and "VPS" (grey images), "CPS"
+// and "VCPS" (colour).
+bool is_postscript(std::string_view type);
+
 // True when the current device can draw image lines (PGPLOT's pixel
 // primitives).
 bool has_pixel_lines();
@@ -91,9 +95,45 @@ void palette_image(float x1, float x2, float y1, float y2, int nx, int ny,
 // times, micro) and a close ASCII stand-in or "?" otherwise.
 std::string library_text(std::string_view text);
 
-// PGPLOT's text routines; their texts pass through library_text.
+// Text for the library's own text routines: library_text, with PGPLOT's
+// Angstrom escape \A, which the library draws as nothing, turned into "A"
+// like the character itself.
+std::string label_text(std::string_view text);
+
+// PGPLOT's text routines; their texts pass through label_text.
 void mtxt(std::string_view side, float disp, float coord, float fjust, std::string_view text);
 void ptxt(float x, float y, float angle, float fjust, std::string_view text);
 void lab(std::string_view xlabel, std::string_view ylabel, std::string_view title);
+
+// PGPLOT's pgcont: contour lines of the points i1..i2, j1..j2 of the idim by
+// jdim array a (first index fastest) at the given levels, placed by the
+// transform tr (world x = tr[0] + tr[1]*i + tr[2]*j, y = tr[3] + tr[4]*i +
+// tr[5]*j), in the current colour, line style and width.  The levels may
+// come in any order: the library draws only cells that reach between its
+// first and its last level, as if they were ascending, so they are sorted
+// here.
+void contour(std::span<const float> a, int idim, int jdim, int i1, int i2, int j1, int j2,
+             std::span<const float> levels, const std::array<float, 6>& tr);
+
+// PGPLOT's pgenv without its change of page: within the current viewport,
+// leaves margins of four character heights for the numbers, sets the window
+// (just = 1: equal scales, centred) and draws the frame (axis -2: none; -1:
+// box; 0: box, ticks and numbers; 1: also the axes x = 0 and y = 0; 2: also
+// a grid).  The library's own pgenv begins a new page, behind the page
+// bookkeeping above and away from the panel the program laid out.
+void env(float xmin, float xmax, float ymin, float ymax, int just, int axis);
+
+// PGPLOT's pgrnd: the smallest number of the form 1, 2 or 5 times a power of
+// ten that is not less than |x| (so rnd(2) = 2 and rnd(8.7) = 10), with the
+// sign of x; 0 for 0.  nsub returns a number of subdivisions for it: 2 for a
+// 2, else 5.
+float rnd(float x, int& nsub);
+
+// PGPLOT's pgnumb: the text of mm*10^pp with only the significant digits of
+// mm.  form 1: decimal ("0.0123", "1500"); form 2: exponential with one digit
+// before the point and PGPLOT's escapes ("1.5\x10\u5\d", "10\u-3\d" when
+// the mantissa is 1); form 0: decimal when 0.01 <= |value| < 10000, else
+// exponential.  Zero is "0".
+std::string numb(int mm, int pp, int form);
 
 }  // namespace suite::pgplot

@@ -1,9 +1,11 @@
 #include "render/questions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/console.h"
 #include "framework/files.h"
+#include "framework/layout.h"
 #include "framework/stop.h"
 
 namespace suite {
@@ -50,6 +52,29 @@ void logqyn(console& con, text_file_reader& params, std::string_view s, char d, 
             l = !l;
             return;
         }
+    }
+}
+
+void widen_empty_range(float& lo, float& hi) {
+    const float mid = 0.5f * (lo + hi);
+    const float d = std::max(0.5f * std::abs(mid), 0.5f);
+    lo = mid - d;
+    hi = mid + d;
+}
+
+void ask_range(plot_dialogue& io, const record_layout& prompt, float& lo, float& hi, bool (*usable)(float, float)) {
+    for (;;) {
+        float a = lo, b = hi;
+        io.con.print(prompt(lo, hi));
+        const int r = read_answer(io.params, 80, a, b);
+        if (r < 0) continue;
+        if (r == 0) {
+            if (!usable(lo, hi)) widen_empty_range(lo, hi);
+            return;
+        }
+        lo = a;
+        hi = b;
+        if (usable(lo, hi)) return;
     }
 }
 

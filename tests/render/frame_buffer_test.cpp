@@ -13,6 +13,7 @@
 #include "render/pgplot_layer.h"
 #include "render/primitives.h"
 #include "render/sftbuf.h"
+#include "tests/render/device_fixture.h"
 #include "tests/render/png_image.h"
 #include "tests/support/run_program.h"
 
@@ -20,19 +21,6 @@ namespace suite {
 namespace {
 
 using namespace suite::testing;
-
-struct device_run {
-    temp_folder dir;
-    std::ostringstream out;
-    console con{std::make_unique<string_line_source>(""), out};
-    sftbuf b{con};
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    void open(const std::string& name, const std::string& type) {
-        ASSERT_EQ(pgplot::pgbegin(con, path(name) + "/" + type, 1, 1), 1);
-        pgplot::page();
-    }
-    ~device_run() { pgplot::pgend(); }
-};
 
 TEST(FrameBuffer, A10By7InchPostScriptViewportHolds7Frames) {
     device_run r;
@@ -321,6 +309,10 @@ TEST(Layer, TextOutsideAsciiBecomesTheLibrarysEscapes) {
                           case_{"\xC2\xB1\xC3\x97\xC2\xB5", "\\(2233)\\x\\gm"}, case_{"\xE2\x82\xAC 5", "? 5"},
                           case_{"cut \xE2\x82", "cut ??"}}) {
         EXPECT_EQ(pgplot::library_text(c.in), c.out) << c.in;
+    }
+    for (const auto& c : {case_{"r [\\A] \\\\A \xC3\x85", "r [A] \\\\A A"}, case_{"end \\", "end \\"},
+                          case_{"\\A", "A"}}) {
+        EXPECT_EQ(pgplot::label_text(c.in), c.out) << c.in;
     }
 }
 

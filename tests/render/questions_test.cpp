@@ -10,23 +10,14 @@
 #include "framework/stop.h"
 #include "render/questions.h"
 #include "render/rotations.h"
-#include "tests/support/run_program.h"
+#include "tests/render/dialogue_fixture.h"
 
 namespace suite {
 namespace {
 
 using namespace suite::testing;
 
-struct parameter_file {
-    temp_folder dir;
-    text_file_reader params;
-    std::ostringstream out;
-    console con{std::make_unique<string_line_source>(""), out};
-    explicit parameter_file(const std::string& text) {
-        write_file(dir / "plot.txt", text);
-        params.open((dir / "plot.txt").string());
-    }
-};
+using parameter_file = dialogue;
 
 TEST(Formtq, ReadsTheNextLineCutOrPaddedToItsLength) {
     parameter_file f("  abc  \nlonger than the field\n\n");
