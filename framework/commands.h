@@ -69,6 +69,13 @@ bool save_any_files(run_context& ctx, command_source& in);
 // Loads the configuration named by parameter k (fnameato).
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 
+// Reads the configuration file `fullname` into `cfg` with size factor 1,
+// adding to the atom and molecule types already there (a caller that wants a
+// fresh load sets both counts to 0 first).  True when the configuration is
+// usable: read without error and with a number density above 0; its summary
+// is then kept in cfg.dist and cfg.idist.
+bool read_configuration(configuration& cfg, std::ostream& out, const std::string& fullname);
+
 // Loads the configuration file `fullname` afresh (no atom or molecule types
 // kept from before, size factor 1) and keeps its summary.  A file that cannot
 // be read, or that holds no sites, stops the program with the "Problems with

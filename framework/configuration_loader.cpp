@@ -12,19 +12,21 @@
 
 namespace suite {
 
+bool read_configuration(configuration& cfg, std::ostream& out, const std::string& fullname) {
+    cfg.mr.sizefactor = 1.0f;
+    config_summary summary;
+    if (minitc(cfg, out, fullname, summary) != 0) return false;
+    cfg.dist = {summary.rmax, summary.box, summary.polarisation, summary.density, summary.dipole_mean,
+                summary.dipole_spread};
+    cfg.idist.npairs = summary.npairs;
+    return summary.density > 0.0f;
+}
+
 void load_configuration(run_context& ctx, const std::string& fullname) {
     configuration& cfg = ctx.cfg;
     cfg.mi.ntypes = 0;
     cfg.ci.nmoltypes = 0;
-    cfg.mr.sizefactor = 1.0f;
-    config_summary summary;
-    const int status = minitc(cfg, ctx.out(), fullname, summary);
-    if (status == 0) {
-        cfg.dist = {summary.rmax, summary.box, summary.polarisation, summary.density, summary.dipole_mean,
-                    summary.dipole_spread};
-        cfg.idist.npairs = summary.npairs;
-    }
-    if (status != 0 || summary.density == 0.0f) {
+    if (!read_configuration(cfg, ctx.out(), fullname)) {
         static const record_layout problems{"(/'Problems with .ato file ',a/'Routine will exit now'/)"};
         ctx.out() << problems(fullname);
         stop_program("");

@@ -13,6 +13,7 @@
 #include "framework/startup.h"
 #include "framework/stop.h"
 #include "tools/cfgshow_io.h"
+#include "tools/tool_files.h"
 
 namespace suite {
 
@@ -28,12 +29,6 @@ std::string configuration_name(run_context& ctx) {
     static const record_layout none{"(/'cfgshow> No .ato file specified! - routine will exit'/)"};
     ctx.out() << none();
     stop_program("");
-}
-
-// The name before its first dot; a dot in the first place does not cut.
-std::string cut_at_first_dot(const std::string& name) {
-    const auto dot = name.find('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 bool blank_or_unknown_symbol(const std::string& s) {

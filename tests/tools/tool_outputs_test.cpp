@@ -1,0 +1,87 @@
+// Where cfgblend, graftmol and pairstat put what they write, and what they do
+// when it cannot be written.
+#include <gtest/gtest.h>
+
+#include "tests/tools/ato_fixtures.h"
+#include "tests/tools/tool_runs.h"
+
+namespace suite::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The three programs on their small inputs, with the output name given as
+// `out` (the answer to the last question for cfgblend, word 14 for graftmol).
+struct tool_case {
+    const char* program;
+    std::vector<std::string> words;
+    std::string answers;
+};
+
+tool_case blend(const std::string& out) { return {"cfgblend", {"1"}, "e\nmethane\n2\n0.1\n" + out + "\n"}; }
+tool_case graft(const std::string& out) {
+    return {"graftmol", {"methane", "H", "C", "0", "1", "5", "ethane", "C", "H", "0", "0", "0", out}, ""};
+}
+
+struct inputs : tool_folder {
+    inputs() {
+        fx_config m, e;
+        m.molecules = {methane({0, 0, 0})};
+        m.types = e.types = carbon_hydrogen();
+        e.molecules = {ethane({1, 1, 1})};
+        put("methane.ato", m.text());
+        put("ethane.ato", e.text());
+        fs::create_directory(*this / "sub");
+        write_file(*this / "sub" / "ethane.ato", e.text());
+    }
+};
+
+// Names that would lead out of the input folder are refused and asked for
+// again; pairstat puts its table in the input folder whatever folder the
+// configuration came from.
+TEST(ToolOutputs, StayInTheInputFolder) {
+    for (const auto& c : {blend("../up"), graft("../up")}) {
+        SCOPED_TRACE(c.program);
+        inputs f;
+        const auto r = f.run(c.program, c.words, c.answers + "sub/x\n..\nmix\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(count_of(r.output, " would name a file outside the input folder - give a plain name"), 3u)
+            << r.output;
+        EXPECT_TRUE(fs::exists(f / "mix.ato"));
+        EXPECT_FALSE(fs::exists(f.path().parent_path() / "up.ato"));
+        EXPECT_FALSE(fs::exists(f / "sub" / "x.ato"));
+    }
+    inputs f;
+    const auto r = f.run("pairstat", {f.with_separator() + "sub/ethane"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(f / "ethane.bonds"));
+    EXPECT_FALSE(fs::exists(f / "sub" / "ethane.bonds"));
+}
+
+// A file in the way (a folder of the output's name) is reported, the run
+// ends with an error status and the folder is left as it was.
+TEST(ToolOutputs, AnOutputThatCannotBeWrittenEndsTheRunWithAnError) {
+    struct case_ {
+        tool_case run;
+        std::string blocked;
+        std::string message;
+    };
+    const case_ cases[] = {
+        {blend("blocked"), "blocked.ato", "moloutc> Problems with file "},
+        {graft("blocked"), "blocked.ato", "moloutc> Problems with file "},
+        {{"pairstat", {"ethane"}, ""}, "ethane.bonds", "bonds> Could not write "},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.run.program);
+        inputs f;
+        fs::create_directory(f / c.blocked);
+        const auto r = f.run(c.run.program, c.run.words, c.run.answers);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(holds(r.output, c.message + f.with_separator() + c.blocked)) << r.output;
+        EXPECT_TRUE(fs::is_directory(f / c.blocked));
+        EXPECT_TRUE(fs::is_empty(f / c.blocked));
+    }
+}
+
+}  // namespace
+}  // namespace suite::testing

@@ -1,0 +1,152 @@
+#include "tools/pairstat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "config/molbuild.h"
+#include "framework/commands.h"
+#include "framework/files.h"
+#include "framework/free_format.h"
+#include "framework/layout.h"
+#include "framework/startup.h"
+#include "framework/stop.h"
+#include "tools/tool_files.h"
+
+namespace suite {
+
+namespace {
+
+// A run of consecutive molecules of one kind: the same first-atom label and
+// the same number of atoms.  Sums are kept in double precision: over tens of
+// thousands of molecules single-precision sums lose the spread entirely.
+struct molecule_run {
+    std::string label;                // label of the first atom
+    std::vector<std::string> labels;  // labels of the first molecule's atoms
+    int count = 0;                    // molecules
+    std::vector<double> sum, sumsq;   // per pair i < j, row by row
+
+    int natoms() const { return static_cast<int>(labels.size()); }
+};
+
+void add_molecule(molecule_run& run, const configuration& cfg, int first) {
+    const int n = run.natoms();
+    std::size_t p = 0;
+    for (int i = first; i < first + n; ++i) {
+        const double xi = cfg.mr.x[i], yi = cfg.mr.y[i], zi = cfg.mr.z[i];
+        for (int j = i + 1; j < first + n; ++j, ++p) {
+            const double dx = xi - cfg.mr.x[j], dy = yi - cfg.mr.y[j], dz = zi - cfg.mr.z[j];
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            run.sum[p] += std::sqrt(d2);
+            run.sumsq[p] += d2;
+        }
+    }
+    ++run.count;
+}
+
+std::string section(const molecule_run& run, int number) {
+    static const record_layout header{"(//7x,40(1x,i3,a3))"};
+    static const record_layout row{"(i3,a3,1x,(40(1x,f6.3)))"};
+    const int n = run.natoms();
+    std::string text = free_line(number, n, run.count) + "\n";
+    std::vector<layout_value> h;
+    std::vector<std::string> labels;
+    labels.reserve(run.labels.size());
+    for (const std::string& l : run.labels) labels.push_back(pad(l, label_width));
+    for (int k = 0; k < n; ++k) {
+        h.emplace_back(k + 1);
+        h.emplace_back(labels[static_cast<std::size_t>(k)]);
+    }
+    text += header.write(h);
+    text += "\n";
+
+    // Mean above the diagonal, spread below it.
+    std::vector<double> table(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    std::size_t p = 0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j, ++p) {
+            const double mean = run.sum[p] / run.count;
+            const double var = run.sumsq[p] / run.count - mean * mean;
+            table[static_cast<std::size_t>(i * n + j)] = mean;
+            table[static_cast<std::size_t>(j * n + i)] = var > 0.0 ? std::sqrt(var) : 0.0;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        std::vector<layout_value> v;
+        v.reserve(static_cast<std::size_t>(n) + 2);
+        v.emplace_back(i + 1);
+        v.emplace_back(labels[static_cast<std::size_t>(i)]);
+        for (int j = 0; j < n; ++j) v.emplace_back(table[static_cast<std::size_t>(i * n + j)]);
+        text += row.write(v);
+    }
+    text += "\n";
+    return text;
+}
+
+// The part of a name after its last path separator.
+std::string file_part(const std::string& name, const std::string& separator) {
+    std::size_t start = 0;
+    for (const std::string& sep : {std::string("/"), std::string("\\"), separator}) {
+        if (sep.empty()) continue;
+        const auto s = name.rfind(sep);
+        if (s != std::string::npos) start = std::max(start, s + sep.size());
+    }
+    return name.substr(start);
+}
+
+}  // namespace
+
+std::string pairstat_table(const configuration& cfg) {
+    std::string text;
+    molecule_run run;
+    int groups = 0;
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        const int first = cfg.ci.mol_first[m];
+        const int n = cfg.ci.mol_natoms[m];
+        const std::string& label = cfg.mc.atom_label[first];
+        if (run.count == 0 || label != run.label || n != run.natoms()) {
+            if (run.count > 0) text += section(run, ++groups);
+            run = molecule_run{};
+            run.label = label;
+            for (int i = first; i < first + n; ++i) run.labels.push_back(cfg.mc.atom_label[i]);
+            const auto npairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
+            run.sum.assign(npairs, 0.0);
+            run.sumsq.assign(npairs, 0.0);
+        }
+        add_molecule(run, cfg, first);
+    }
+    if (run.count > 0) text += section(run, ++groups);
+    return text;
+}
+
+void pairstat(run_context& ctx) {
+    const std::string name = file_name_word(ctx, ".ato");
+    if (name.empty()) {
+        static const record_layout none{"(/'bonds> No .ato file specified! - routine will exit'/)"};
+        ctx.out() << none();
+        stop_program("");
+    }
+    const std::string stem = cut_at_first_dot(name);
+    const std::string fullname = get_full_filename(ctx, stem) + ".ato";
+    // The table goes into the input folder, whatever folder the
+    // configuration was read from.
+    const std::string table_stem = file_part(stem, ctx.separator());
+    const std::string table_name = ctx.dirs.input + table_stem + ".bonds";
+    if (!output_stem_allowed(table_stem, ctx.separator()) ||
+        table_name.size() > static_cast<std::size_t>(text_width)) {
+        static const record_layout bad{"(/'bonds> ',a,' cannot name a table in the input folder'/)"};
+        ctx.out() << bad(stem);
+        stop_program("");
+    }
+
+    load_configuration(ctx, fullname);
+    safe_file_writer out(table_name);
+    if (out.is_open()) out.stream() << pairstat_table(ctx.cfg);
+    if (!out.is_open() || !out.commit()) {
+        static const record_layout failed{"(/'bonds> Could not write ',a/)"};
+        ctx.out() << failed(table_name);
+        stop_program("");
+    }
+}
+
+}  // namespace suite
