@@ -100,7 +100,7 @@ TEST(Planemap, ReadsWhatThePlotFileHoldsAndKeepsFinishedPanels) {
         v.rows = holes;
         const auto r = draw(dir, v);
         ASSERT_EQ(r.status, 0) << holes.size() << " holes\n" << r.output;
-        EXPECT_EQ(r.output.substr(r.output.size() - 38), " Extra text? (>0 = number of, 0 = no)\n");
+        EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos);
     }
 
     // Two panels side by side, the file ending after the first.
@@ -153,7 +153,7 @@ TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {
     ASSERT_EQ(made.status, 0) << made.output;
     const auto r = run_plotting("planemap", dir, "pair.plot2d.txt");
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output.substr(r.output.size() - 38), " Extra text? (>0 = number of, 0 = no)\n") << r.output;
+    EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "randomno.dat"));
 }
 

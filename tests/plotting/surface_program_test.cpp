@@ -221,7 +221,7 @@ TEST(SurfacePrograms, RunToTheirEndOnAFileWrittenBySetup) {
     for (const std::string program : {"orbsurf", "isocube", "orbsurf"}) {
         const auto r = run_plotting(program, dir, "pair.plot3d.txt");
         ASSERT_EQ(r.status, 0) << program << "\n" << r.output;
-        EXPECT_EQ(r.output.substr(r.output.size() - 38), " Extra text? (>0 = number of, 0 = no)\n") << r.output;
+        EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos) << r.output;
     }
     // Each picture's dither drew 3000 numbers.
     const auto state = numbers_in(lines_of(read_file(dir / "randomno.dat")).at(0));
