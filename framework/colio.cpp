@@ -171,9 +171,9 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
 }
 
 // Reads one point line of m columns into the staging arrays; false when the
-// line does not hold exactly the abscissa and m (value, error) pairs, all
-// finite numbers.
-bool read_point(const std::string& line, int m, wrcom& wr, int i) {
+// line does not hold the abscissa and m (value, error) pairs, all finite
+// numbers, and nothing more (anything more is passed over when `leading`).
+bool read_point(const std::string& line, int m, wrcom& wr, int i, bool leading) {
     free_reader r(line);
     const float unset = std::numeric_limits<float>::quiet_NaN();
     auto one = [&](float& target) {
@@ -188,6 +188,7 @@ bool read_point(const std::string& line, int m, wrcom& wr, int i) {
             static_cast<std::size_t>(i) * static_cast<std::size_t>(m) + static_cast<std::size_t>(j);
         if (!one(wr.y[k]) || !one(wr.err[k])) return false;
     }
+    if (leading) return true;
     std::string extra;
     return !r.read(extra);
 }
@@ -221,9 +222,10 @@ void w_intr(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, std::
     write_set(out, wr, wc, first, last, base, ncols, x, y, err, xtitle, titles, ld, "w_intr");
 }
 
-void r_int(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_view base,
-           int ncols, std::span<float> x, std::span<float> y, std::span<float> err, int ld,
-           int& status) {
+namespace {
+
+void read_set(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_view base, int ncols,
+              std::span<float> x, std::span<float> y, std::span<float> err, int ld, int& status, bool leading) {
     static const record_layout reading{"(1x,'Read ',i4,' points from ',a)"};
     status = r_int_read;
     const auto unreadable = [&](const std::string& why) {
@@ -270,7 +272,7 @@ void r_int(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_v
             wr.x.resize(static_cast<std::size_t>(count) + 1);
             wr.y.resize((static_cast<std::size_t>(count) + 1) * static_cast<std::size_t>(m));
             wr.err.resize(wr.y.size());
-            if (!read_point(*line, m, wr, count)) {
+            if (!read_point(*line, m, wr, count, leading)) {
                 unreadable("Line " + std::to_string(line_number) + " of " + name +
                            " does not hold the " + std::to_string(2 * m + 1) +
                            " numbers of a point of " + std::to_string(m) + " columns");
@@ -306,6 +308,19 @@ void r_int(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_v
     }
     npoints = wr.points;
     std::copy(wr.x.begin(), wr.x.begin() + npoints, x.begin());
+}
+
+}  // namespace
+
+void r_int(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_view base,
+           int ncols, std::span<float> x, std::span<float> y, std::span<float> err, int ld,
+           int& status) {
+    read_set(out, wr, wc, npoints, base, ncols, x, y, err, ld, status, false);
+}
+
+void r_int_leading(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_view base, int ncols,
+                   std::span<float> x, std::span<float> y, std::span<float> err, int ld, int& status) {
+    read_set(out, wr, wc, npoints, base, ncols, x, y, err, ld, status, true);
 }
 
 }  // namespace suite

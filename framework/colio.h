@@ -89,6 +89,13 @@ void r_int(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_v
            int ncols, std::span<float> x, std::span<float> y, std::span<float> err, int ld,
            int& status);
 
+// r_int for readers that want only the first ncols distributions of a set
+// whose files may hold more: each point line gives its abscissa and the
+// file's first m (value, error) pairs, and the rest of the line is passed
+// over.
+void r_int_leading(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_view base, int ncols,
+                   std::span<float> x, std::span<float> y, std::span<float> err, int ld, int& status);
+
 // Counts the distributions of a set (not part of the colio object: it needs
 // the word parser).  `base` names any file of the set; `sample` is a text
 // whose last two characters before its first blank stand for the file number

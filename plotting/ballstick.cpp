@@ -9,6 +9,7 @@
 #include "framework/free_format.h"
 #include "framework/layout.h"
 #include "framework/stop.h"
+#include "plotting/parameter_file.h"
 #include "render/colour_ramps.h"
 #include "render/pgplot_layer.h"
 #include "render/primitives.h"
@@ -25,25 +26,6 @@ constexpr vec3 background{1.0f, 1.0f, 1.0f};
 constexpr int background_index = 16;
 constexpr float difuse = 1.0f, shine = 0.1f, polish = 1.0f;
 constexpr int rod_sides = 36;
-
-// The next line of the parameter file; the program stops when there is none.
-std::string parameter_line(text_file_reader& params, const std::string& name) {
-    auto line = params.next_line();
-    if (!line) stop_program("ballstick> The parameter file " + name + " ends too early");
-    return *line;
-}
-
-template <class... T>
-void parameter_values(text_file_reader& params, const std::string& name, T&... targets) {
-    free_reader r(parameter_line(params, name), [&params] { return params.next_line(); });
-    if (!r(targets...)) stop_program("ballstick> Cannot read the parameter file " + name);
-}
-
-std::string_view trim(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 }  // namespace
 
@@ -166,7 +148,7 @@ void plotballs(run_context& ctx, sftbuf& b, const ballstick_model& m, const ball
         }
     }
 
-    const std::string box(trim(scene.box));
+    const std::string box(trim_blanks(scene.box));
     ctx.out() << free_line(box) << '\n';
     if (box == "yes" || box == "y") {
         const int t = ntypes + 2;
@@ -194,14 +176,12 @@ void plotballs(run_context& ctx, sftbuf& b, const ballstick_model& m, const ball
 }
 
 void run_ballstick(run_context& ctx) {
-    ctx.out() << free_line("Type name of file to read plotting parameters from") << '\n';
-    const std::string param_name(trim(ctx.con.answer()));
-    text_file_reader params;
-    if (!params.open(param_name)) stop_program("ballstick> Cannot open the parameter file " + param_name);
+    parameter_file params("ballstick");
+    params.open_from_console(ctx);
 
     ballstick_model m;
     ctx.out() << free_line("Type name of file containing atom coordinates") << '\n';
-    read_ballstick_atoms(std::string(trim_right(parameter_line(params, param_name))), m);
+    read_ballstick_atoms(std::string(trim_right(params.line("atom file"))), m);
     static const record_layout atoms{"(1x,'Number of atoms in file = ',i5)"};
     ctx.out() << atoms(static_cast<int>(m.atom.size()));
     ballstick_scene scene;
@@ -209,32 +189,31 @@ void run_ballstick(run_context& ctx) {
     static const record_layout size{"(' Size of plot: ',f10.5)"};
     ctx.out() << size(2.0f * scene.size);
 
-    read_ballstick_bonds(std::string(trim_right(parameter_line(params, param_name))), m);
+    read_ballstick_bonds(std::string(trim_right(params.line("bond file"))), m);
     static const record_layout bonds{"(1x,'Number of bonds in file = ',i5)"};
     ctx.out() << bonds(static_cast<int>(m.bond_radius.size()));
 
-    scene.device = fit(parameter_line(params, param_name), 10);
+    scene.device = fit(params.line("graphics device"), 10);
     ctx.out() << free_line(std::string(trim_right(scene.device))) << '\n';
-    parameter_values(params, param_name, scene.rotation, scene.tilt);
-    scene.box = fit(parameter_line(params, param_name), 3);
-    parameter_values(params, param_name, scene.bond_rgb[0], scene.bond_rgb[1], scene.bond_rgb[2], scene.box_rgb[0],
-                     scene.box_rgb[1], scene.box_rgb[2], scene.edge_radius);
+    params.values("rotation and tilt", scene.rotation, scene.tilt);
+    scene.box = fit(params.line("box"), 3);
+    params.values("bond colour, box colour and edge radius", scene.bond_rgb[0], scene.bond_rgb[1], scene.bond_rgb[2],
+                  scene.box_rgb[0], scene.box_rgb[1], scene.box_rgb[2], scene.edge_radius);
 
     ctx.out() << free_line("Type aspect ratio (1.4=Portrait, 0.7=Landscape)") << '\n'
               << free_line("Type number of plots in x and y directions on one page") << '\n';
 
-    if (pgplot::pgbegin(ctx.con, scene.device, 1, 1) != 1) stop_program("");
+    device_session device;
+    device.open(ctx, scene.device);
     pgplot::paper(0.0f, 1.0f);
     pgplot::page();
-    static const record_layout viewport{"(4(1x,e13.6))"};
-    ctx.out() << viewport(0.0f, 1.0f, 0.0f, 1.0f);
-    cpgsvp(0.0f, 1.0f, 0.0f, 1.0f);
+    set_panel_viewport(ctx, {0.0f, 1.0f, 0.0f, 1.0f});
 
     sftbuf b(ctx.con);
     plotballs(ctx, b, m, scene);
     cpgswin(0.0f, 1.0f, 0.0f, 1.0f);
     params.close();
-    pgplot::pgend();
+    device.close();
 }
 
 }  // namespace suite

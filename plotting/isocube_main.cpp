@@ -1,0 +1,10 @@
+// isocube: iso-surfaces of a pair orientational correlation function from a
+// coefficients file.  Takes no command line; the parameter file's name is
+// typed at the terminal.
+#include "framework/program.h"
+#include "plotting/orbsurf.h"
+
+int main(int argc, char** argv) {
+    return suite::run_plain_program(
+        argc, argv, [](suite::run_context& ctx) { suite::run_surface_program(ctx, suite::surface_program::isocube); });
+}

@@ -1,0 +1,161 @@
+// planemap run as a user runs it: in a folder holding a coefficients file
+// and a .plot2d.txt file, the file's name and the device typed at the
+// terminal.  The grey-scale panel is checked pixel by pixel against the
+// function the coefficients stand for, through the colour mapping of the
+// grey map worked out here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/plotting/coefficient_fixtures.h"
+#include "tests/plotting/picture_blobs.h"
+#include "tests/plotting/plot_file_fixture.h"
+
+namespace suite::testing {
+namespace {
+
+// Coefficient 2 is (2,0,2;0,0) = 0.5 everywhere: g = 1 + 0.5 P2(cos thetal).
+std::string legendre_set(const temp_folder& dir) {
+    write_coefficients(dir.path(), "run", {{0, 0, 0, 0, 0}, {2, 0, 2, 0, 0}}, 40, 0.25f,
+                       [](int k, int, float) { return k == 1 ? 0.5f : 0.0f; });
+    return "run.YLMFIT.h01";
+}
+
+plot_values grey_map(const std::string& coefficients) {
+    plot_values v;
+    v.values = {{"bakcolour", "0"},    {"shcoeffs", coefficients}, {"ncoeffs", "2"},   {"ident", "1"},
+                {"nsmoo", "0"},        {"xdim", "10"},             {"ydim", "10"},     {"rmin", "1.5"},
+                {"use_l1_l2", "1 1"},  {"use_n1_n2", "1 1"},       {"use_m", "1"},     {"nvary", "1"},
+                {"ph_th_ch", "0 0 0 0"}, {"axespar", "1 1 1"},     {"plottitle", ""},  {"colour", "2"},
+                {"zmin_zmax", "0 2"},  {"contrast", "1.0"}};
+    return v;
+}
+
+run_result draw(const temp_folder& dir, const plot_values& v, const std::string& device = "p.png/png") {
+    write_plot_file(dir / "m.plot2d.txt", "plot2d", v);
+    return run_plotting("planemap", dir, "m.plot2d.txt", device);
+}
+
+// The grey scale drawn: 256 levels rising by 0.999/255, resampled to the
+// 240 colours from index 16, so colour k shows the grey 255 k 0.999^2 / 239.
+constexpr double grey_per_colour = 255.0 * 0.999 * 0.999 / 239.0;
+
+TEST(Planemap, GreyPanelOfTheSecondLegendreTermShowsOnePlusHalfP2) {
+    temp_folder dir;
+    const auto r = draw(dir, grey_map(legendre_set(dir)));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" Read    40 points from file run.YLMFIT.h01\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("  0.000000E+00  0.100000E+01  0.000000E+00  0.100000E+01\n"), std::string::npos);
+    const png_picture p = read_png((dir / "p.png").string());
+    ASSERT_EQ(p.width, 600);
+    // The map fills 0.12-0.82 across and 0.2-0.9 up the whole-page panel,
+    // from -5 to 5 angstrom each way.
+    auto col = [](double x) { return 600 * 0.12 + (x + 5) / 10 * 600 * 0.7 - 0.5; };
+    auto row = [](double y) { return 599.5 - (600 * 0.2 + (y + 5) / 10 * 600 * 0.7); };
+    // g at grid point (i, j): the nearest 2.5-degree point of the angle from
+    // +y towards +x.
+    auto g_at = [](int i, int j) {
+        const double x = (i - 50) * 0.1, y = (j - 50) * 0.1;
+        double w = std::atan2(x, y) * 180 / M_PI;
+        if (w < 0) w += 360;
+        const double theta = std::floor((w + 1.25) / 2.5) * 2.5 * M_PI / 180;
+        return 1 + 0.5 * (1.5 * std::cos(theta) * std::cos(theta) - 0.5);
+    };
+    long checked = 0;
+    for (int j = 3; j <= 97; ++j) {
+        for (int i = 3; i <= 97; ++i) {
+            const double x = (i - 50) * 0.1, y = (j - 50) * 0.1, rad = std::hypot(x, y);
+            const rgb c = p.at(static_cast<int>(std::lround(col(x))), static_cast<int>(std::lround(row(y))));
+            ASSERT_TRUE(c.r == c.g && c.g == c.b) << x << "," << y;
+            if (rad < 1.3) {
+                EXPECT_EQ(c.r, 0) << "inside rmin: -1, the bottom of the range";
+                continue;
+            }
+            if (rad < 1.8 || rad > 6.7) continue;
+            // Each pixel shows the value interpolated between the grid points
+            // round it; the device keeps the colour's grey in 8 bits,
+            // truncating twice, so the colour behind grey c lies in
+            // [c, c + 2) / grey_per_colour.
+            double lo = 1e9, hi = -1e9;
+            for (int dj = -1; dj <= 1; ++dj)
+                for (int di = -1; di <= 1; ++di) {
+                    lo = std::min(lo, g_at(i + di, j + dj) / 2 * 239);
+                    hi = std::max(hi, g_at(i + di, j + dj) / 2 * 239);
+                }
+            ASSERT_GE((c.r + 2) / grey_per_colour, lo - 1.0) << x << "," << y;
+            ASSERT_LE(c.r / grey_per_colour, hi + 1.0) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+
+TEST(Planemap, ReadsWhatThePlotFileHoldsAndKeepsFinishedPanels) {
+    temp_folder dir;
+    const std::string set = legendre_set(dir);
+    // Holes on their own lines, none when there are none.
+    for (const auto& holes : std::vector<std::vector<std::vector<std::string>>>{
+             {}, {{"0 0 0", "0.5"}}, {{"1 0 2", "0.3"}, {"-1 0 2", "0.4"}}}) {
+        plot_values v = grey_map(set);
+        v.rows = holes;
+        const auto r = draw(dir, v);
+        ASSERT_EQ(r.status, 0) << holes.size() << " holes\n" << r.output;
+        EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos);
+    }
+
+    // Two panels side by side, the file ending after the first.
+    plot_values v = grey_map(set);
+    v.values["nplotxy"] = "2 1";
+    v.values["aspect"] = "0.5";
+    write_plot_file(dir / "two.plot2d.txt", "plot2d", v);
+    const std::string text = read_file(dir / "two.plot2d.txt");
+    write_file(dir / "two.plot2d.txt", text.substr(0, text.rfind(".YLMFIT.h01")));
+    const auto r = run_plotting("planemap", dir, "two.plot2d.txt", "two.png/png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("planemap> The parameter file two.plot2d.txt ends too early: no answer to \"Use only "
+                            "l1=0 (0) and/or l2=0 (0)?\""),
+              std::string::npos)
+        << r.output;
+    const png_picture p = read_png((dir / "two.png").string());
+    const auto greys = find_blobs(p, [](const rgb& c) { return c.r > 100 && c.r == c.g && c.g == c.b; });
+    ASSERT_FALSE(greys.empty()) << "the first panel is kept";
+    EXPECT_LT(greys[0].cx(), p.width / 2.0);
+}
+
+TEST(Planemap, RefusesBeforeOpeningTheDevice) {
+    struct case_ {
+        std::string name, value, message;
+        int holes = 0;
+    };
+    for (const auto& c : {case_{"shcoeffs", "gone.YLMFIT.h01", "planemap> Cannot open the coefficients file set"},
+                          case_{"ncoeffs", "1601", "planemap> The number of coefficients must be 1 to 1600"},
+                          case_{"aspect", "-1", "planemap> The aspect ratio must be above 0"},
+                          case_{"nplotxy", "1 0", "planemap> The number of plots in x and y must be at least 1"},
+                          case_{"rmin", "1.5", "planemap> At most 25 holes, not 26", 26}}) {
+        temp_folder dir;
+        plot_values v = grey_map(legendre_set(dir));
+        v.values[c.name] = c.value;
+        v.rows.assign(static_cast<std::size_t>(c.holes), {"0 0 0", "0.1"});
+        const auto r = draw(dir, v);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Graphics device"), std::string::npos) << c.message;
+    }
+}
+
+TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    legendre_set(dir);
+    // No circles: the file holds no circle line.
+    const auto made = run_program(program_path("setup"), {dir.with_separator(), "setup", "plot2d", "pair"},
+                                  "shcoeffs run\nident 1\nncircles 0\nsave\nq\n", dir.path());
+    ASSERT_EQ(made.status, 0) << made.output;
+    const auto r = run_plotting("planemap", dir, "pair.plot2d.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "randomno.dat"));
+}
+
+}  // namespace
+}  // namespace suite::testing
