@@ -138,13 +138,15 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
         if (!file->is_open())
             stop_program(std::string(who) + "> Cannot write " + name +
                          ": the previous files of the set are left as they were");
-        std::ostream& s = file->stream();
+        // The file's text is built in one string and written in one piece.
+        std::string text;
+        text.reserve(static_cast<std::size_t>(npoints + 1) * (15 * static_cast<std::size_t>(2 * m + 1) + 1));
         std::vector<layout_value> heading;
         heading.reserve(static_cast<std::size_t>(m) + 1);
         const std::string xt = pad(xtitle, colio_xtitle_width);
         heading.emplace_back(xt);
         for (const auto& t : wc.titles) heading.emplace_back(t);
-        s << head.write(heading);
+        head.write_to(text, heading);
         for (int i = 0; i < npoints; ++i) {
             row.clear();
             row.emplace_back(wr.x[static_cast<std::size_t>(i)]);
@@ -154,8 +156,9 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
                 row.emplace_back(wr.y[k]);
                 row.emplace_back(wr.err[k]);
             }
-            s << line.write(row);
+            line.write_to(text, row);
         }
+        file->stream().write(text.data(), static_cast<std::streamsize>(text.size()));
         files.push_back(std::move(file));
     }
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -173,8 +176,8 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
 // Reads one point line of m columns into the staging arrays; false when the
 // line does not hold exactly the abscissa and m (value, error) pairs, all
 // finite numbers.
-bool read_point(const std::string& line, int m, wrcom& wr, int i) {
-    free_reader r(line);
+bool read_point(std::string_view line, int m, wrcom& wr, int i) {
+    free_reader r(free_reader::views, line);
     const float unset = std::numeric_limits<float>::quiet_NaN();
     auto one = [&](float& target) {
         float v = unset;
@@ -192,7 +195,7 @@ bool read_point(const std::string& line, int m, wrcom& wr, int i) {
     return !r.read(extra);
 }
 
-bool blank_line(const std::string& s) {
+bool blank_line(std::string_view s) {
     return s.find_first_not_of(" \t") == std::string::npos;
 }
 
@@ -256,11 +259,11 @@ void r_int(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::string_v
         wr.y.clear();
         wr.err.clear();
         // A file without a header line is read from its start.
-        auto line = in.next_line();
-        if (line && line->find('#') == std::string::npos) in.rewind();
+        auto line = in.next_view();
+        if (line && line->find('#') == std::string_view::npos) in.rewind();
         int count = 0;
-        int line_number = line && line->find('#') != std::string::npos ? 1 : 0;
-        while ((line = in.next_line())) {
+        int line_number = line && line->find('#') != std::string_view::npos ? 1 : 0;
+        while ((line = in.next_view())) {
             ++line_number;
             if (blank_line(*line)) continue;
             if (count == colio_max_points) {

@@ -30,20 +30,59 @@ namespace suite {
 
 namespace free_detail {
 
+// Converts a decimal text of the form std::from_chars takes (an optional
+// minus, digits with an optional point, an optional exponent after 'e') to
+// the nearest value of the type: the same value the C library's strtof or
+// strtod gives, without its locale.  False when the value is not finite.
+template <class Real>
+inline bool decimal_to_real(std::string_view text, Real& v) {
+    Real r{};
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), r, std::chars_format::general);
+    if (res.ec == std::errc() && res.ptr == text.data() + text.size()) {
+        if (!std::isfinite(r)) return false;
+        v = r;
+        return true;
+    }
+    if (res.ec != std::errc::result_out_of_range) return false;
+    // Out of range: an overflow is refused, an underflow gives what the C
+    // library gives (a subnormal or a signed zero).
+    const std::string s(text);
+    const Real c = [&s] {
+        if constexpr (std::is_same_v<Real, float>) return std::strtof(s.c_str(), nullptr);
+        else return std::strtod(s.c_str(), nullptr);
+    }();
+    if (!std::isfinite(c)) return false;
+    v = c;
+    return true;
+}
+
 // Parses a number as list-directed input does: an optional sign, digits, an
-// optional point and digits, an optional exponent (E, D or Q).  Returns false
-// when the text is anything else or the value does not fit.
-inline bool parse_real(std::string_view t, double& v) {
+// optional point and digits, an optional exponent (E, D or Q, or a sign with
+// no letter: "1.5+3").  Returns false when the text is anything else or the
+// value does not fit; the value is the nearest one of the type.
+template <class Real>
+inline bool parse_real_as(std::string_view t, Real& v) {
     if (t.empty()) return false;
-    std::string s;
-    s.reserve(t.size());
+    // The text in the form decimal_to_real takes: no plus sign, 'e' as the
+    // exponent letter.
+    char small[64];
+    std::string large;
+    char* out = small;
+    if (t.size() + 2 > sizeof small) {
+        large.resize(t.size() + 2);
+        out = large.data();
+    }
+    std::size_t n = 0;
     std::size_t i = 0;
-    if (t[i] == '+' || t[i] == '-') s += t[i++];
+    if (t[i] == '+' || t[i] == '-') {
+        if (t[i] == '-') out[n++] = '-';
+        ++i;
+    }
     bool digits = false;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; digits = true; }
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { out[n++] = t[i++]; digits = true; }
     if (i < t.size() && t[i] == '.') {
-        s += t[i++];
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; digits = true; }
+        out[n++] = t[i++];
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { out[n++] = t[i++]; digits = true; }
     }
     if (!digits) return false;
     if (i < t.size()) {
@@ -53,41 +92,17 @@ inline bool parse_real(std::string_view t, double& v) {
         } else if (e != '+' && e != '-') {
             return false;
         }
-        s += 'e';
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) s += t[i++];
+        out[n++] = 'e';
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) out[n++] = t[i++];
         bool edigits = false;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; edigits = true; }
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { out[n++] = t[i++]; edigits = true; }
         if (!edigits || i != t.size()) return false;
     }
-    char* endp = nullptr;
-    const double r = std::strtod(s.c_str(), &endp);
-    if (endp != s.c_str() + s.size() || !std::isfinite(r)) return false;
-    v = r;
-    return true;
+    return decimal_to_real(std::string_view(out, n), v);
 }
 
-inline bool parse_real(std::string_view t, float& v) {
-    if (t.empty()) return false;
-    double d;
-    if (!parse_real(t, d)) return false;
-    // Convert from the text itself so the float is the correctly rounded one.
-    std::string s(t);
-    for (char& c : s) {
-        if (c == 'd' || c == 'D' || c == 'q' || c == 'Q') c = 'e';
-    }
-    // A sign that starts an exponent without a letter ("1.5+3").
-    for (std::size_t k = 1; k < s.size(); ++k) {
-        if ((s[k] == '+' || s[k] == '-') && s[k - 1] != 'e' && s[k - 1] != 'E') {
-            s.insert(k, 1, 'e');
-            break;
-        }
-    }
-    char* endp = nullptr;
-    const float r = std::strtof(s.c_str(), &endp);
-    if (!std::isfinite(r)) return false;
-    v = r;
-    return true;
-}
+inline bool parse_real(std::string_view t, double& v) { return parse_real_as(t, v); }
+inline bool parse_real(std::string_view t, float& v) { return parse_real_as(t, v); }
 
 template <class Int>
 inline bool parse_integer(std::string_view t, Int& v) {
@@ -115,19 +130,31 @@ inline bool parse_integer(std::string_view t, Int& v) {
 // One free-format read: construct it over the first record, then read the
 // items in order.  Each read returns false on a bad item or at the end of the
 // input; status() tells which (positive: bad item, negative: end of input).
+//
+// The records are either owned (given as strings) or viewed (given as views
+// of text that outlives the reader, such as a file read whole); a viewed
+// read takes no copies of its records.
 class free_reader {
 public:
     using more_records = std::function<std::optional<std::string>()>;
+    using more_views = std::function<std::optional<std::string_view>()>;
 
     explicit free_reader(std::string record, more_records more = {})
-        : rec_(std::move(record)), more_(std::move(more)) {}
+        : own_(std::move(record)), rec_(own_), more_(std::move(more)) {}
+    // Over views: `record` and every view `more` gives must outlive the reader.
+    struct views_t {};
+    static constexpr views_t views{};
+    free_reader(views_t, std::string_view record, more_views more = {})
+        : rec_(record), more_views_(std::move(more)) {}
+    free_reader(const free_reader&) = delete;
+    free_reader& operator=(const free_reader&) = delete;
 
     bool read(int& v) { return read_number(v); }
     bool read(long long& v) { return read_number(v); }
     bool read(float& v) { return read_number(v); }
     bool read(double& v) { return read_number(v); }
     bool read(std::string& v) {
-        std::string tok;
+        std::string_view tok;
         bool quoted = false;
         const int r = next(tok, quoted);
         if (r < 0) return fail(r);
@@ -146,7 +173,7 @@ public:
 private:
     template <class T>
     bool read_number(T& v) {
-        std::string tok;
+        std::string_view tok;
         bool quoted = false;
         const int r = next(tok, quoted);
         if (r < 0) return fail(r);
@@ -175,9 +202,26 @@ private:
         while (pos_ < rec_.size() && (rec_[pos_] == ' ' || rec_[pos_] == '\t')) ++pos_;
     }
 
+    // The next record; false at the end of the input.
+    bool next_record() {
+        if (more_views_) {
+            auto r = more_views_();
+            if (!r) return false;
+            rec_ = *r;
+        } else {
+            if (!more_) return false;
+            auto r = more_();
+            if (!r) return false;
+            own_ = std::move(*r);
+            rec_ = own_;
+        }
+        pos_ = 0;
+        return true;
+    }
+
     // Next item: 1 with a value in tok, 0 for a null item (target unchanged),
-    // -1 at the end of input.
-    int next(std::string& tok, bool& quoted) {
+    // -1 at the end of input.  tok stays valid until the next call.
+    int next(std::string_view& tok, bool& quoted) {
         if (status_ != 0) return -1;
         if (repeat_left_ > 0) {
             --repeat_left_;
@@ -189,11 +233,7 @@ private:
         for (;;) {
             skip_blanks();
             if (pos_ < rec_.size()) break;
-            if (!more_) return -1;
-            auto r = more_();
-            if (!r) return -1;
-            rec_ = std::move(*r);
-            pos_ = 0;
+            if (!next_record()) return -1;
         }
         const char c = rec_[pos_];
         if (c == '/') {
@@ -206,21 +246,23 @@ private:
             ++pos_;
             return 0;
         }
-        tok.clear();
         quoted = false;
         if (c == '\'' || c == '"') {
-            read_quoted(tok);
+            quoted_.clear();
+            read_quoted(quoted_);
+            tok = quoted_;
             quoted = true;
         } else {
-            while (pos_ < rec_.size() && !is_sep(rec_[pos_])) tok += rec_[pos_++];
+            const std::size_t b = pos_;
+            while (pos_ < rec_.size() && !is_sep(rec_[pos_])) ++pos_;
+            tok = rec_.substr(b, pos_ - b);
         }
         // Repeat count: r*value or r*.
         if (!quoted) {
             const auto star = tok.find('*');
             int count = 0;
-            if (star != std::string::npos && star > 0 &&
-                free_detail::parse_integer(std::string_view(tok).substr(0, star), count) &&
-                count > 0) {
+            if (star != std::string_view::npos && star > 0 &&
+                free_detail::parse_integer(tok.substr(0, star), count) && count > 0) {
                 repeat_value_ = tok.substr(star + 1);
                 repeat_null_ = repeat_value_.empty();
                 repeat_quoted_ = false;
@@ -255,11 +297,7 @@ private:
         for (;;) {
             if (pos_ >= rec_.size()) {
                 // A quoted text may go on in the next record.
-                if (!more_) break;
-                auto r = more_();
-                if (!r) break;
-                rec_ = std::move(*r);
-                pos_ = 0;
+                if (!next_record()) break;
                 continue;
             }
             const char c = rec_[pos_++];
@@ -275,8 +313,10 @@ private:
         }
     }
 
-    std::string rec_;
+    std::string own_;        // the current record when records are owned
+    std::string_view rec_;   // the current record
     more_records more_;
+    more_views more_views_;
     std::size_t pos_ = 0;
     int status_ = 0;
     bool slashed_ = false;
@@ -284,13 +324,14 @@ private:
     bool repeat_null_ = false;
     bool repeat_quoted_ = false;
     std::string repeat_value_;
+    std::string quoted_;
     std::string bad_;
 };
 
 // Reads one item of a text in free format; false when it does not read.
 template <class T>
 inline bool read_free(std::string_view text, T& v) {
-    free_reader r{std::string(text)};
+    free_reader r(free_reader::views, text);
     T tmp{};
     if (!r.read(tmp)) return false;
     v = tmp;
