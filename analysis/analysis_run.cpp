@@ -11,7 +11,8 @@ namespace suite {
 void open_and_read_input(run_context& ctx) {
     text_file_reader unit;
     const int status = setup_input_file(ctx, unit);
-    if (status != 0 || read_input_file(ctx, unit, status) != 0) stop_program("", error_status);
+    if (status != 0 || read_input_file(ctx, unit, status, refused_lines::end_run) != 0)
+        stop_program("", error_status);
 }
 
 namespace {

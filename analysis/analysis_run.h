@@ -15,9 +15,11 @@
 namespace suite {
 
 // Finds, opens and replays the input file of the class whose table is
-// defined.  When the run must end without output (no name, a missing file,
-// or a last line that was not recognised) the program stops with an error
-// status; the messages have been printed.
+// defined.  When the run must end without output (no name, a missing or
+// empty file, a line whose value is refused, or a last line that was not
+// recognised) the program stops with an error status; the messages have
+// been printed.  A refused value ends the reading at its line, so no later
+// line reports on a value that was never taken.
 void open_and_read_input(run_context& ctx);
 
 // The value text of a parameter (trailing blanks dropped).

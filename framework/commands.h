@@ -48,10 +48,13 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
 
 // Checks and applies the new value of parameter k in row `row`.  A refused
 // value is put back to the old value here; a nonzero result means the change
-// failed and the caller restores the old value.
+// failed and the caller restores the old value.  Either way a refusal that
+// leaves another value in effect than the one given, or a configuration that
+// could not be loaded, sets the table's `refused` flag (symbol_i::refused).
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag);
 
-// Loads the configuration named by parameter k (fnameato).
+// Loads the configuration named by parameter k (fnameato).  Nonzero when
+// no configuration was loaded (no name chosen, or the file could not be read).
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 
 // Forgets the atom types of the loaded configuration (before an input file

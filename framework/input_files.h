@@ -22,10 +22,21 @@ class command_source;
 // given.
 int setup_input_file(run_context& ctx, text_file_reader& unit);
 
+// What read_input_file does with a line whose value check_symbol refuses
+// (a number that does not read, a table that does not fit, an atom label or
+// configuration that is not there).  The editor goes on: the user sees the
+// value.  A program that computes from the file must not: its run would go on
+// with the default in place of what the user wrote and overwrite results.
+enum class refused_lines {
+    go_on,     // report the refusal (check_symbol has) and read on
+    end_run,   // stop the program at once, naming the line, before anything is written
+};
+
 // When `status` is 0, feeds the rest of the file to the command interpreter
 // in file mode; always closes `unit`.  Returns 1 when the last line handled
 // was not recognised, else 0 (any other `status` is returned unchanged).
-int read_input_file(run_context& ctx, text_file_reader& unit, int status);
+int read_input_file(run_context& ctx, text_file_reader& unit, int status,
+                    refused_lines on_refusal = refused_lines::go_on);
 
 // The input file as save_files_others leaves it: written up to its final "q"
 // but not yet in place, so that a caller can append its own lines to
