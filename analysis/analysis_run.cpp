@@ -93,7 +93,7 @@ void fold_into_averages(run_context& ctx, char letter, int npoints, int ncols, i
     wrcom wr;
     wrcomc wc;
     outgofz(ctx.out(), wr, wc, ctx.symbols.c.fullinputfile, letter, npoints, ncols, nsumt, x, cur, avg, err, xtitle,
-            titles, ld);
+            titles, ld, ctx.pending_files);
     set_value(ctx, "nsumt", free_line(nsumt));
     set_value(ctx, "ndist", free_line(ncols));
 }

@@ -9,6 +9,7 @@
 #include "config/configuration.h"
 #include "framework/class_hooks.h"
 #include "framework/console.h"
+#include "framework/files.h"
 #include "framework/hostcmds.h"
 #include "framework/symbols.h"
 #include "framework/words.h"
@@ -51,6 +52,10 @@ struct run_context {
     // Work of the classes that need more than the framework (cfgedit, korv).
     class_hooks hooks;
     iresetnumbers resetnumbers;
+    // Files of the run written beside their targets but not yet in place
+    // (an analysis run's column files); the input file's close() puts them
+    // in place together with the input file, or drops them all.
+    file_set pending_files;
 
     std::ostream& out() { return con.out(); }
     const std::string& separator() const { return hostc[host::termination]; }

@@ -250,6 +250,41 @@ void safe_file_writer::abandon() {
     done_ = true;
 }
 
+safe_file_writer& file_set::add(std::string target) {
+    files_.push_back(std::make_unique<safe_file_writer>(std::move(target)));
+    return *files_.back();
+}
+
+bool file_set::prepare(const safe_file_writer*& failed) {
+    failed = nullptr;
+    for (const auto& f : files_) {
+        if (!f->prepare()) {
+            failed = f.get();
+            abandon();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool file_set::commit(const safe_file_writer*& failed) {
+    replaced_ = 0;
+    if (!prepare(failed)) return false;
+    for (std::size_t k = 0; k < files_.size(); ++k, ++replaced_) {
+        if (!files_[k]->commit()) {
+            failed = files_[k].get();
+            abandon();
+            return false;
+        }
+    }
+    files_.clear();
+    return true;
+}
+
+void file_set::abandon() {
+    for (const auto& f : files_) f->abandon();
+}
+
 bool file_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/free_format.h"
 
@@ -85,6 +86,34 @@ private:
     bool prepared_ = false;
     bool done_ = false;
     std::string error_;
+};
+
+// The files of one run that replace their targets together ("prepare all,
+// then commit"): each is written beside its target; prepare() writes, syncs
+// and closes every one of them, and only when all succeeded does commit()
+// rename them over their targets.  A file that cannot be written therefore
+// leaves every target of the set as it was.  Files not committed are dropped
+// when the set goes.
+class file_set {
+public:
+    // A new file of the set (check is_open() on it).
+    safe_file_writer& add(std::string target);
+    bool empty() const { return files_.empty(); }
+    // False at the first file that cannot be prepared; `failed` then points
+    // to it (error() says why) and every temporary file is dropped.
+    bool prepare(const safe_file_writer*& failed);
+    // Prepares, then renames every file over its target.  False when a file
+    // could not be prepared (no target changed) or renamed (`failed` points to
+    // it; the files before it were replaced, it and the ones after it not).
+    bool commit(const safe_file_writer*& failed);
+    // Drops every temporary file; no target changes.
+    void abandon();
+    // How many targets the last commit replaced.
+    std::size_t replaced() const { return replaced_; }
+
+private:
+    std::vector<std::unique_ptr<safe_file_writer>> files_;
+    std::size_t replaced_ = 0;
 };
 
 bool file_exists(const std::string& path);

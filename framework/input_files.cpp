@@ -183,13 +183,44 @@ input_file_output::input_file_output(const std::string& target)
 bool input_file_output::close(run_context& ctx) {
     if (closed_) return ok_;
     closed_ = true;
-    // A file that could not be opened was reported when it was opened.
-    if (!file_->is_open()) return ok_ = false;
+    file_set& others = ctx.pending_files;
+    static const record_layout failed{
+        R"((/'save_files> Could not write file "',a,'" - the file on disk has not been changed.'))"};
+    static const record_layout failed_run{
+        R"((/'save_files> Could not write file "',a,'" - no file of this run has been changed.'))"};
+    static const record_layout reason{"('save_files> ',a,': ',a)"};
+    // A file that could not be opened was reported when it was opened; the
+    // run's other files stay out with it.
+    if (!file_->is_open()) {
+        others.abandon();
+        return ok_ = false;
+    }
+    // Prepare all, then commit: every file of the run is written and synced
+    // before any of them replaces its target.
+    const bool alone = others.empty();
+    const safe_file_writer* bad = nullptr;
+    if (!others.prepare(bad)) {
+        file_->abandon();
+        ctx.out() << failed_run(bad->target()) << reason(bad->target(), bad->error());
+        return ok_ = false;
+    }
+    if (!file_->prepare()) {
+        others.abandon();
+        ctx.out() << (alone ? failed : failed_run)(file_->target()) << reason(file_->target(), file_->error());
+        return ok_ = false;
+    }
+    if (!others.commit(bad)) {
+        file_->abandon();
+        static const record_layout partly{
+            R"((/'save_files> Could not put "',a,'" in place - the files of this run before it were replaced, it and the input file were not.'))"};
+        ctx.out() << partly(bad->target()) << reason(bad->target(), bad->error());
+        return ok_ = false;
+    }
     ok_ = file_->commit();
     if (!ok_) {
-        static const record_layout failed{
-            R"((/'save_files> Could not write file "',a,'" - the file on disk has not been changed.'))"};
-        ctx.out() << failed(file_->target());
+        static const record_layout last{
+            R"((/'save_files> Could not put "',a,'" in place - the other files of this run were replaced.'))"};
+        ctx.out() << (alone ? failed : last)(file_->target()) << reason(file_->target(), file_->error());
     }
     return ok_;
 }
@@ -199,7 +230,9 @@ input_file_output save_files_others(run_context& ctx) {
     auto& c = t.c;
     input_file_output file(c.fullinputfile);
     if (!file.file_->is_open()) {
-        ctx.out() << "\nsave_files> Could not open specified file for writing.\n";
+        static const record_layout reason{"('save_files> ',a,': ',a)"};
+        ctx.out() << "\nsave_files> Could not open specified file for writing.\n"
+                  << reason(trim_right(c.fullinputfile), file.file_->error());
         return file;
     }
     c.runname = upto_last_dot(c.inputfile);

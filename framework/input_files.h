@@ -50,9 +50,11 @@ public:
     // True while lines can still be appended.
     bool is_open() const { return !closed_ && file_->is_open(); }
     std::ostream& stream() { return file_->stream(); }
-    // Puts the file in place.  False when it could not be written (the user
-    // has then been told, and the file on disk is as it was); later calls
-    // give the same answer.
+    // Puts the file in place, together with the files the run has prepared
+    // in ctx.pending_files: every one of them is written and synced first,
+    // and only then do they replace their targets.  False when one could not
+    // be written (the user has then been told which and why, and no file on
+    // disk has changed); later calls give the same answer.
     bool close(run_context& ctx);
 
 private:
