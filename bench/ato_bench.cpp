@@ -43,7 +43,7 @@ void BM_read_30000_atoms(benchmark::State& state) {
     }
     state.counters["atoms"] = cfg.mi.natoms;
 }
-BENCHMARK(BM_read_30000_atoms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_30000_atoms)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
 
 void BM_write_30000_atoms(benchmark::State& state) {
     configuration cfg;
@@ -54,7 +54,7 @@ void BM_write_30000_atoms(benchmark::State& state) {
         if (!moloutc(cfg, out, target)) state.SkipWithError("write failed");
     }
 }
-BENCHMARK(BM_write_30000_atoms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_write_30000_atoms)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
 
 void BM_read_and_write_30000_atoms(benchmark::State& state) {
     configuration cfg;
@@ -66,7 +66,7 @@ void BM_read_and_write_30000_atoms(benchmark::State& state) {
     }
     state.counters["MB held"] = static_cast<double>(cfg.allocated_bytes()) / (1 << 20);
 }
-BENCHMARK(BM_read_and_write_30000_atoms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_and_write_30000_atoms)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
 
 }  // namespace
 

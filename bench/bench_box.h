@@ -5,13 +5,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/free_format.h"
 
 namespace suite::bench {
+
+// The best of the repetitions (--benchmark_repetitions=N): on a shared
+// machine the least disturbed run tells the speed of the code.
+inline double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 // A scratch folder for this process, made on first use (the caller removes it).
 inline const std::string& scratch_folder(const char* prefix) {

@@ -49,7 +49,7 @@ void BM_w_int(benchmark::State& state) {
         write_set(s, base);
     }
 }
-BENCHMARK(BM_w_int)->Args({300, 36})->Args({1000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_w_int)->Args({300, 36})->Args({1000, 100})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
 
 void BM_r_int(benchmark::State& state) {
     column_set s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -65,7 +65,7 @@ void BM_r_int(benchmark::State& state) {
         if (status != r_int_read || np != s.points) state.SkipWithError("read failed");
     }
 }
-BENCHMARK(BM_r_int)->Args({300, 36})->Args({1000, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_r_int)->Args({300, 36})->Args({1000, 100})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
 
 }  // namespace
 

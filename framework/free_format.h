@@ -63,8 +63,38 @@ inline bool decimal_to_real(std::string_view text, Real& v) {
 template <class Real>
 inline bool parse_real_as(std::string_view t, Real& v) {
     if (t.empty()) return false;
-    // The text in the form decimal_to_real takes: no plus sign, 'e' as the
-    // exponent letter.
+    // Check the grammar; a text that std::from_chars takes as it stands (no
+    // plus sign in front, 'e' or 'E' as the exponent letter) is converted in
+    // place, any other is first rewritten into that form.
+    std::size_t i = 0;
+    bool as_is = t[0] != '+';
+    if (t[i] == '+' || t[i] == '-') ++i;
+    bool digits = false;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; digits = true; }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; digits = true; }
+    }
+    if (!digits) return false;
+    const std::size_t mantissa_end = i;
+    if (i < t.size()) {
+        const char e = t[i];
+        if (e == 'e' || e == 'E') {
+            ++i;
+        } else if (e == 'd' || e == 'D' || e == 'q' || e == 'Q') {
+            ++i;
+            as_is = false;
+        } else if (e == '+' || e == '-') {
+            as_is = false;
+        } else {
+            return false;
+        }
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        bool edigits = false;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; edigits = true; }
+        if (!edigits || i != t.size()) return false;
+    }
+    if (as_is) return decimal_to_real(t, v);
     char small[64];
     std::string large;
     char* out = small;
@@ -73,30 +103,13 @@ inline bool parse_real_as(std::string_view t, Real& v) {
         out = large.data();
     }
     std::size_t n = 0;
-    std::size_t i = 0;
-    if (t[i] == '+' || t[i] == '-') {
-        if (t[i] == '-') out[n++] = '-';
-        ++i;
-    }
-    bool digits = false;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { out[n++] = t[i++]; digits = true; }
-    if (i < t.size() && t[i] == '.') {
-        out[n++] = t[i++];
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { out[n++] = t[i++]; digits = true; }
-    }
-    if (!digits) return false;
-    if (i < t.size()) {
-        const char e = t[i];
-        if (e == 'e' || e == 'E' || e == 'd' || e == 'D' || e == 'q' || e == 'Q') {
-            ++i;
-        } else if (e != '+' && e != '-') {
-            return false;
-        }
+    std::size_t k = t[0] == '+' ? 1 : 0;
+    for (; k < mantissa_end; ++k) out[n++] = t[k];
+    if (mantissa_end < t.size()) {
         out[n++] = 'e';
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) out[n++] = t[i++];
-        bool edigits = false;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { out[n++] = t[i++]; edigits = true; }
-        if (!edigits || i != t.size()) return false;
+        k = mantissa_end;
+        if (t[k] != '+' && t[k] != '-') ++k;  // the letter
+        for (; k < t.size(); ++k) out[n++] = t[k];
     }
     return decimal_to_real(std::string_view(out, n), v);
 }
