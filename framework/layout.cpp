@@ -332,6 +332,7 @@ public:
         big_ += c;
     }
     void add(std::string_view s) {
+        if (s.empty()) return;
         if (big_.empty() && n_ + s.size() <= sizeof buf_) {
             std::memcpy(buf_ + n_, s.data(), s.size());
             n_ += s.size();
