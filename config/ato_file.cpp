@@ -118,6 +118,7 @@ public:
         return std::string(*l);
     }
     int line() const { return line_; }
+    std::size_t line_count() const { return file_.line_count(); }
 
     [[noreturn]] void fail(int status, std::string reason) const {
         throw ato_error{status, std::move(reason), line_};
@@ -172,6 +173,9 @@ void read_molecules(configuration& w, ato_source& src) {
     mi.nsites = 0;
     mi.ngroups = 0;
     w.ensure_molecules(ci.nmol);
+    // Every atom takes at least three lines: the atom arrays are made about
+    // as large as the file can need at once, not grown molecule by molecule.
+    w.ensure_atoms(static_cast<int>(std::min<std::size_t>(max_atoms, src.line_count() / 3)));
     for (int m = 1; m <= ci.nmol; ++m) {
         free_reader r = src.record();
         int natm = 0;

@@ -67,6 +67,13 @@ std::optional<std::string_view> text_file_reader::next_view() {
     return line;
 }
 
+std::size_t text_file_reader::line_count() const {
+    const std::string_view all(text_.get(), size_);
+    std::size_t n = 0;
+    for (std::size_t p = all.find('\n'); p != std::string_view::npos; p = all.find('\n', p + 1)) ++n;
+    return n + (size_ > 0 && all.back() != '\n' ? 1 : 0);
+}
+
 std::optional<std::string> text_file_reader::next_line() {
     auto v = next_view();
     if (!v) return std::nullopt;

@@ -28,6 +28,8 @@ public:
     // closed or opened again.
     std::optional<std::string_view> next_view();
     void rewind() { pos_ = 0; }
+    // The number of lines of the file.
+    std::size_t line_count() const;
     void close();
     // Why the last open failed, in the system's words ("No such file or
     // directory", "Is a directory", ...).
