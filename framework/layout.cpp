@@ -407,11 +407,30 @@ void put_field(std::string& out, std::string_view sign, std::string_view body, b
             out.append(static_cast<std::size_t>(width), '*');
             return;
         }
-        out.append(static_cast<std::size_t>(width) - total, ' ');
+        // The usual narrow field goes in with one append.
+        char f[64];
+        const auto w = static_cast<std::size_t>(width);
+        if (w <= sizeof f) {
+            const std::size_t lead = w - total;
+            std::memset(f, ' ', lead);
+            char* p = f + lead;
+            for (const std::string_view piece : {sign, body, tail}) {
+                if (!piece.empty()) std::memcpy(p, piece.data(), piece.size());
+                p += piece.size();
+            }
+            out.append(f, w);
+            return;
+        }
+        out.append(w - total, ' ');
     }
     out += sign;
     out += body;
     out += tail;
+}
+
+// The sign written before a number.
+std::string_view sign_text(bool negative, bool plus) {
+    return negative ? std::string_view("-", 1) : plus ? std::string_view("+", 1) : std::string_view();
 }
 
 void integer_into(std::string& out, long long v, int width, int min_digits) {
@@ -420,12 +439,16 @@ void integer_into(std::string& out, long long v, int width, int min_digits) {
         neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     char buf[24];
     std::string_view digits(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, mag).ptr - buf));
+    if (min_digits < 0) {
+        put_field(out, sign_text(neg, false), digits, false, width);
+        return;
+    }
     if (min_digits == 0 && v == 0) digits = {};
     local_text body;
     if (min_digits > static_cast<int>(digits.size()))
         body.add(static_cast<std::size_t>(min_digits) - digits.size(), '0');
     body.add(digits);
-    put_field(out, neg ? "-" : "", body.view(), false, width);
+    put_field(out, sign_text(neg, false), body.view(), false, width);
 }
 
 void fixed_into(std::string& out, double v, int width, int decimals, int scale, bool plus) {
@@ -472,7 +495,7 @@ void fixed_into(std::string& out, double v, int width, int decimals, int scale, 
     }
     const std::string_view b = body.view();
     const bool optional_zero = b.size() > 1 && b[0] == '0' && b[1] == '.' && decimals > 0;
-    put_field(out, neg ? "-" : (plus ? "+" : ""), b, optional_zero, width);
+    put_field(out, sign_text(neg, plus), b, optional_zero, width);
 }
 
 // The usual exponent form ("0.ddddE+xx", no scale factor, no exponent
@@ -584,7 +607,7 @@ void exponent_into(std::string& out, double v, int width, int digits, int exp_di
         out += stars(width);
         return;
     }
-    put_field(out, neg ? "-" : (plus ? "+" : ""), mant.view(), optional_zero, width, etext.view());
+    put_field(out, sign_text(neg, plus), mant.view(), optional_zero, width, etext.view());
 }
 
 std::string fixed_text(double v, int width, int decimals, int scale, bool plus) {
