@@ -11,7 +11,8 @@ namespace suite {
 void open_and_read_input(run_context& ctx) {
     text_file_reader unit;
     const int status = setup_input_file(ctx, unit);
-    if (status != 0 || read_input_file(ctx, unit, status) != 0) stop_program("", error_status);
+    if (status != 0 || read_input_file(ctx, unit, status, refused_lines::end_run) != 0)
+        stop_program("", error_status);
 }
 
 namespace {
@@ -92,7 +93,7 @@ void fold_into_averages(run_context& ctx, char letter, int npoints, int ncols, i
     wrcom wr;
     wrcomc wc;
     outgofz(ctx.out(), wr, wc, ctx.symbols.c.fullinputfile, letter, npoints, ncols, nsumt, x, cur, avg, err, xtitle,
-            titles, ld);
+            titles, ld, ctx.pending_files);
     set_value(ctx, "nsumt", free_line(nsumt));
     set_value(ctx, "ndist", free_line(ncols));
 }

@@ -15,9 +15,11 @@
 namespace suite {
 
 // Finds, opens and replays the input file of the class whose table is
-// defined.  When the run must end without output (no name, a missing file,
-// or a last line that was not recognised) the program stops with an error
-// status; the messages have been printed.
+// defined.  When the run must end without output (no name, a missing or
+// empty file, a line whose value is refused, or a last line that was not
+// recognised) the program stops with an error status; the messages have
+// been printed.  A refused value ends the reading at its line, so no later
+// line reports on a value that was never taken.
 void open_and_read_input(run_context& ctx);
 
 // The value text of a parameter (trailing blanks dropped).
@@ -58,7 +60,9 @@ distribution_settings read_distribution_settings(run_context& ctx, int max_bins,
 // Folds this run's distributions into the running averages named after the
 // input file and `letter` (outgofz; nsumt is updated), then puts the new run
 // count and the number of distributions into the values of nsumt and ndist
-// for the rewrite of the input file.
+// for the rewrite of the input file.  The column files are only prepared
+// (ctx.pending_files): rewrite_input_file puts them in place together with
+// the input file, so the averages never hold more runs than nsumt says.
 void fold_into_averages(run_context& ctx, char letter, int npoints, int ncols, int& nsumt, std::span<float> x,
                         std::span<const float> cur, std::span<float> avg, std::span<float> err,
                         std::string_view xtitle, std::span<const std::string> titles, int ld);
@@ -98,9 +102,11 @@ box_atoms atoms_in_box_units(const configuration& cfg, std::string_view who);
 // Sets a parameter's value text (e.g. free_line(n)).
 void set_value(run_context& ctx, std::string_view name, const std::string& text, int row = 1);
 
-// Rewrites the input file; `appended` goes after its final "q".  The program
-// stops with an error status when the file could not be written (the user
-// has been told; the old file is untouched).
+// Rewrites the input file; `appended` goes after its final "q".  The files
+// the run has prepared (the column files of fold_into_averages) are put in
+// place with it, all or none.  The program stops with an error status when
+// a file could not be written (the user has been told which and why; no
+// file has changed).
 void rewrite_input_file(run_context& ctx, const std::string& appended = {});
 
 }  // namespace suite

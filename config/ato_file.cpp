@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -100,32 +101,39 @@ struct ato_error {
     int line;  // 0 when the fault is not tied to one line
 };
 
-// The file's lines with their numbers.
+// The file's lines with their numbers.  The file is read whole; lines and
+// records are views into it.
 class ato_source {
 public:
     explicit ato_source(const std::string& path) : file_(path) {}
     bool is_open() const { return file_.is_open(); }
-    std::optional<std::string> next() {
-        auto l = file_.next_line();
+    std::optional<std::string_view> next_view() {
+        auto l = file_.next_view();
         if (l) ++line_;
         return l;
     }
+    std::optional<std::string> next() {
+        auto l = next_view();
+        if (!l) return std::nullopt;
+        return std::string(*l);
+    }
     int line() const { return line_; }
+    std::size_t line_count() const { return file_.line_count(); }
 
     [[noreturn]] void fail(int status, std::string reason) const {
         throw ato_error{status, std::move(reason), line_};
     }
 
     // A line that must be there.
-    std::string need_line() {
-        auto l = next();
+    std::string_view need_line() {
+        auto l = next_view();
         if (!l) fail(ato_ended_early, "the file ends before its records are complete");
-        return std::move(*l);
+        return *l;
     }
 
     // A free-format record starting on the next line.
     free_reader record() {
-        return free_reader(need_line(), [this] { return next(); });
+        return free_reader(free_reader::views, need_line(), [this] { return next_view(); });
     }
 
     template <class T>
@@ -165,6 +173,9 @@ void read_molecules(configuration& w, ato_source& src) {
     mi.nsites = 0;
     mi.ngroups = 0;
     w.ensure_molecules(ci.nmol);
+    // Every atom takes at least three lines: the atom arrays are made about
+    // as large as the file can need at once, not grown molecule by molecule.
+    w.ensure_atoms(static_cast<int>(std::min<std::size_t>(max_atoms, src.line_count() / 3)));
     for (int m = 1; m <= ci.nmol; ++m) {
         free_reader r = src.record();
         int natm = 0;
@@ -181,7 +192,9 @@ void read_molecules(configuration& w, ato_source& src) {
         ci.mol_natoms[m] = natm;
         ci.mol_first[m] = mi.natoms + 1;
         mi.natoms += natm;
-        w.ensure_atoms(mi.natoms);
+        // The atom arrays grow in large steps: the molecules come one by one.
+        if (mi.natoms > mi.npartners.size())
+            w.ensure_atoms(std::min(max_atoms, std::max(mi.natoms, 2 * mi.npartners.size())));
         for (int i = ci.mol_first[m]; i <= mi.natoms; ++i) {
             mi.atom_molecule[i] = m;
             w.mc.atom_label[i] = src.label_line();
@@ -207,7 +220,8 @@ void read_molecules(configuration& w, ato_source& src) {
         ci.mol_ngroups[m] = ng;
         const int g0 = mi.ngroups;
         mi.ngroups += ng;
-        w.ensure_groups(mi.ngroups);
+        if (mi.ngroups > mi.group_size.size())
+            w.ensure_groups(std::min(max_groups, std::max(mi.ngroups, 2 * mi.group_size.size())));
         for (int g = g0 + 1; g <= mi.ngroups; ++g) {
             mi.group_molecule[g] = m;
             w.mc.group_label[g] = src.label_line();
@@ -251,7 +265,7 @@ void assign_molecule_types(configuration& w, std::ostream& out, ato_source& src)
 
 void read_type_blocks(configuration& w, std::ostream& out, ato_source& src) {
     for (int k = 1; k <= w.mi.nlabels; ++k) {
-        const std::string text = src.need_line();
+        const std::string_view text = src.need_line();
         word_table words;
         parse(text, words, type_line_gap, static_cast<int>(text.size()) + 1);
         const std::string label(words.word(text, 1));
@@ -461,14 +475,16 @@ std::string int_field(long long v, int width) {
     return s;
 }
 
+// Builds the file's text in one string.
 class ato_writer {
 public:
-    explicit ato_writer(std::ostream& os) : os_(os) {}
+    explicit ato_writer(std::string& text) : text_(text) {}
 
     template <class... T>
     void put(const record_layout& l, const T&... v) {
-        os_ << l(v...);
+        l.append(text_, v...);
     }
+    void put_values(const record_layout& l, std::span<const layout_value> values) { l.write_to(text_, values); }
 
     // A layout built for one record whose field widths differ from the usual.
     const record_layout& layout(const std::string& text) {
@@ -477,14 +493,21 @@ public:
         return it->second;
     }
 
+    // A list of values to fill for one record (reused from record to record).
+    std::vector<layout_value>& values() {
+        values_.clear();
+        return values_;
+    }
+
     // Integers in fields of four, each followed by a blank, fourteen a line
     // ("(1x,14(i4,1x))"; continuation lines begin directly with the numbers).
     // A number of more than four characters gets a field of its own width.
-    void integers(const std::vector<int>& v) {
+    void integers(std::span<const int> v) {
         static const record_layout usual{"(1x,14(i4,1x))"};
-        std::vector<layout_value> values(v.begin(), v.end());
+        std::vector<layout_value>& vals = values();
+        vals.assign(v.begin(), v.end());
         if (std::all_of(v.begin(), v.end(), [](int x) { return digits(x) <= 4; })) {
-            os_ << usual.write(values);
+            put_values(usual, vals);
             return;
         }
         std::string text = "(1x";
@@ -494,14 +517,15 @@ public:
             text += ",1x";
         }
         text += ")";
-        os_ << layout(text).write(values);
+        put_values(layout(text), vals);
     }
 
-    std::ostream& stream() { return os_; }
+    std::string& text() { return text_; }
 
 private:
-    std::ostream& os_;
+    std::string& text_;
     std::unordered_map<std::string, record_layout> cache_;
+    std::vector<layout_value> values_;
 };
 
 // Atom numbers relative to the first atom of the molecule.
@@ -510,8 +534,7 @@ int relative(int atom, int first) { return atom - first + 1; }
 void write_partners(ato_writer& wr, const configuration& cfg, int i, int first) {
     static const record_layout usual{"(1x,i2,(5(1x,i4,1x,e9.3)))"};
     const int n = cfg.mi.npartners[i];
-    std::vector<layout_value> values;
-    values.reserve(static_cast<std::size_t>(2 * n + 1));
+    std::vector<layout_value>& values = wr.values();
     values.emplace_back(n);
     bool fits = digits(n) <= 2;
     for (int k = 1; k <= n; ++k) {
@@ -521,7 +544,7 @@ void write_partners(ato_writer& wr, const configuration& cfg, int i, int first) 
         values.emplace_back(cfg.mr.partner_distance(i, k));
     }
     if (fits) {
-        wr.stream() << usual.write(values);
+        wr.put_values(usual, values);
         return;
     }
     std::string text = "(1x,";
@@ -533,7 +556,7 @@ void write_partners(ato_writer& wr, const configuration& cfg, int i, int first) 
         text += ",1x,e9.3";
     }
     text += ")";
-    wr.stream() << wr.layout(text).write(values);
+    wr.put_values(wr.layout(text), values);
 }
 
 // The name word of a molecule type's trailer line: the name up to its first
@@ -665,11 +688,14 @@ void write_records(ato_writer& wr, const configuration& cfg) {
             wr.put(reals, mr.x[i], mr.y[i], mr.z[i]);
             write_partners(wr, cfg, i, first);
         }
-        wr.integers({ci.mol_ngroups[m]});
-        for (int g = group + 1; g <= group + ci.mol_ngroups[m]; ++g) {
+        const int ng = ci.mol_ngroups[m];
+        wr.integers(std::span<const int>(&ng, 1));
+        std::vector<int> members;
+        for (int g = group + 1; g <= group + ng; ++g) {
             wr.put(label_line, pad(cfg.mc.group_label[g], label_width));
-            wr.integers({relative(mi.group_axis1[g], first), relative(mi.group_axis2[g], first)});
-            std::vector<int> members{mi.group_size[g]};
+            const int axis[2] = {relative(mi.group_axis1[g], first), relative(mi.group_axis2[g], first)};
+            wr.integers(axis);
+            members.assign(1, mi.group_size[g]);
             for (int k = 1; k <= mi.group_size[g]; ++k) members.push_back(relative(mi.group_member(g, k), first));
             wr.integers(members);
         }
@@ -706,7 +732,8 @@ void write_records(ato_writer& wr, const configuration& cfg) {
     }
 
     wr.put(reals, mr.ecore, mr.dcore);
-    wr.stream() << saveran1(cfg.ran) << '\n';
+    wr.text() += saveran1(cfg.ran);
+    wr.text() += '\n';
 
     // Trailer lines in the order in which the reader creates the molecule
     // types again: by the label of each molecule's first atom.
@@ -852,8 +879,12 @@ bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& fil
         return false;
     }
     if (cfg.mi.ngroups > 0 && !(cfg.mr.group_step > 0)) out << warning();
-    ato_writer wr(file.stream());
+    std::string text;
+    // About 100 characters an atom: the file's text is built without moving.
+    text.reserve(4096 + 100 * static_cast<std::size_t>(std::max(0, cfg.mi.natoms)));
+    ato_writer wr(text);
     write_records(wr, cfg);
+    file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
     return true;
 }
 

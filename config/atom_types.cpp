@@ -8,12 +8,26 @@
 
 namespace suite {
 
+namespace {
+
+// The two labels are equal as 3-character texts (cut or blank-padded).
+bool same_label(std::string_view a, std::string_view b) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(label_width); ++k) {
+        const char ca = k < a.size() ? a[k] : ' ';
+        const char cb = k < b.size() ? b[k] : ' ';
+        if (ca != cb) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ftype(configuration& cfg, int i) {
-    const std::string label = pad(cfg.mc.atom_label[i], label_width);
-    const int flag = (label[0] == 'Q' || label[0] == 'q') ? 1 : 0;
+    const std::string& label = cfg.mc.atom_label[i];
+    const int flag = (!label.empty() && (label[0] == 'Q' || label[0] == 'q')) ? 1 : 0;
     cfg.mi.chargeonly[i] = flag;
     for (int t = 1; t <= cfg.mi.ntypes; ++t) {
-        if (pad(cfg.mc.typelabel[t], label_width) == label) {
+        if (same_label(cfg.mc.typelabel[t], label)) {
             cfg.mi.atom_type[i] = t;
             return;
         }
@@ -25,7 +39,7 @@ void ftype(configuration& cfg, int i) {
         stop_program(text);
     }
     const int t = ++cfg.mi.ntypes;
-    cfg.mc.typelabel[t] = label;
+    cfg.mc.typelabel[t] = pad(label, label_width);
     cfg.mi.type_chargeonly[t] = flag;
     cfg.mi.atom_type[i] = t;
 }

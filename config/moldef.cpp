@@ -63,6 +63,13 @@ void read_atom_line(molecule_definition& d, const numbered_line& l) {
     }
     const float x = l.real(4), y = l.real(5), z = l.real(6);
     const int n = l.integer(7);
+    // A line cut at what a line holds loses the partners past the cut.
+    if (l.cut && n > l.w.nwords - 7) {
+        static const record_layout L{
+            "(/'molbuild> Atom line ',i0,' is longer than a line can hold (',i0,' characters, ',i0,"
+            "' words): at most ',i0,' partners fit an atom line'//' - check the .mol file')"};
+        throw molbuild_failure(L(l.lineno, line_capacity, word_table::capacity, moldef_line_partner_capacity));
+    }
     // A count that its line does not carry would leave partners undefined.
     if (n < 0 || n > moldef_partner_capacity || n > l.w.nwords - 7) {
         static const record_layout L{
@@ -144,7 +151,7 @@ void check_atom_numbers(const molecule_definition& d) {
         static const record_layout L{
             "(/'molbuild> ',a,' line names atom ',i5,', which the molecule does not have'//"
             "' - check the .mol file')"};
-        throw molbuild_failure(L(what, a - d.offset));
+        throw molbuild_failure(L(what, static_cast<long long>(a) - d.offset));
     };
     for (const mol_atom& a : d.atoms) {
         for (int p : a.partners) check(p, "atom");
@@ -169,8 +176,15 @@ bool numbered_line::take(const line_supplier& next) {
     if (!line) return false;
     ++lineno;
     text = std::move(*line);
-    if (text.size() > static_cast<std::size_t>(line_capacity)) text.resize(line_capacity);
+    cut = text.size() > static_cast<std::size_t>(line_capacity);
+    if (cut) text.resize(line_capacity);
     parse(text, w, moldef_maxblank, line_capacity);
+    // Words past the last the table holds (within the blank-run limit) are lost.
+    if (!cut && w.nwords == word_table::capacity) {
+        const auto end = static_cast<std::size_t>(w.end[word_table::capacity - 1]);
+        const auto more = text.find_first_not_of(' ', end);
+        cut = more != std::string::npos && more - end <= static_cast<std::size_t>(moldef_maxblank);
+    }
     return true;
 }
 
@@ -231,9 +245,10 @@ molecule_definition read_molecule_definition(const line_supplier& next, std::ost
         static const record_layout L{"(/'molbuild> Unable to read files of type: ',a)"};
         throw molbuild_failure(L(d.form));
     }
-    if (d.map_form() && d.map.width < 1) {
-        static const record_layout L{"(/'molbuild> Column width ',i5,' of the map drawing must be 1 or more')"};
-        throw molbuild_failure(L(d.map.width));
+    // A column wider than a line could hold no second column.
+    if (d.map_form() && (d.map.width < 1 || d.map.width > line_capacity)) {
+        static const record_layout L{"(/'molbuild> Column width ',i0,' of the map drawing must be 1 to ',i0)"};
+        throw molbuild_failure(L(d.map.width, line_capacity));
     }
     if (d.map_form()) {
         if (auto title = next()) {
@@ -277,9 +292,9 @@ void widen(std::string& layout, const std::string& field, const std::string& to)
 // where a value would not fit: i3 for atom numbers (a molecule of 1000 atoms
 // or more) and f10.5 for lengths and angles, so that the rewritten file
 // always reads back instead of holding asterisks.
-record_layout table_layout(std::string layout, const std::vector<int>& ints, const std::vector<float>& reals) {
+record_layout table_layout(std::string layout, const std::vector<long long>& ints, const std::vector<float>& reals) {
     std::size_t wi = 3, wf = 10;
-    for (int v : ints) wi = std::max(wi, format_integer(v, 0).size());
+    for (long long v : ints) wi = std::max(wi, format_integer(v, 0).size());
     for (float v : reals) wf = std::max(wf, format_fixed(v, 0, 5).size());
     if (wi > 3) widen(layout, "i3", std::string(1, 'i').append(std::to_string(wi)));
     if (wf > 10) widen(layout, "f10.5", std::string(1, 'f').append(std::to_string(wf)).append(".5"));
@@ -290,7 +305,9 @@ record_layout table_layout(std::string layout, const std::vector<int>& ints, con
 
 std::string molecule_definition_text(const molecule_definition& d) {
     std::string out;
-    const int off = d.offset;
+    // In 64 bits: the numbers of the file are the model's less the offset,
+    // and an offset may be any integer.
+    const long long off = d.offset;
     if (d.map_form()) {
         out += free_line(d.map.width) + "\n";
         const auto tw = static_cast<std::size_t>(title_width(d));
@@ -301,14 +318,14 @@ std::string molecule_definition_text(const molecule_definition& d) {
         for (std::size_t i = 0; i < d.atoms.size(); ++i) {
             const mol_atom& a = d.atoms[i];
             free_record r;
-            r << "atom" << static_cast<int>(i + 1) - off << a.label << a.x << a.y << a.z
+            r << "atom" << static_cast<long long>(i + 1) - off << a.label << a.x << a.y << a.z
               << static_cast<int>(a.partners.size());
             for (int p : a.partners) r << p - off;
             out += r.str() + "\n";
         }
     }
 
-    std::vector<int> ints;
+    std::vector<long long> ints;
     std::vector<float> reals;
     for (const auto& e : d.bonds) reals.push_back(e.length);
     const record_layout bond = table_layout("(a,2(1x,a3),1x,f10.5)", ints, reals);

@@ -34,6 +34,9 @@ inline constexpr int moldef_atom_capacity = 2000;    // atoms of lines and drawi
 inline constexpr int moldef_table_capacity = 2000;   // bond, angle, extra, rot, dihedral, changelabel
 inline constexpr int moldef_type_capacity = 40;      // potential, qradius
 inline constexpr int moldef_partner_capacity = 200;  // partners of one atom
+// Partners an atom line can name: a line holds at most word_table::capacity
+// words, and "atom", number, label, x, y, z and the count come first.
+inline constexpr int moldef_line_partner_capacity = word_table::capacity - 7;
 inline constexpr int map_cell_capacity = 2000;
 inline constexpr int map_mark_capacity = 2000;
 inline constexpr int moldef_label_width = 3;
@@ -111,6 +114,7 @@ struct numbered_line {
     std::string text;         // at most the line buffer's 3020 characters
     word_table w;
     int lineno = 0;
+    bool cut = false;         // the line held more characters or words than a line holds
 
     // Takes the next line; false at the end of the file.
     bool take(const std::function<std::optional<std::string>()>& next);

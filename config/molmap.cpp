@@ -22,7 +22,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A reference names its target either absolutely, map(row,col), or relative
 // to its own place, map-1+0 (row offset, then column offset, each signed).
-bool read_reference(std::string_view ref, int row, int col, int& trow, int& tcol) {
+// The place is worked out in 64 bits: an offset may be any integer.
+bool read_reference(std::string_view ref, int row, int col, long long& trow, long long& tcol) {
     auto where = [&](char ch) {
         const auto p = ref.find(ch);
         return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
@@ -41,8 +42,8 @@ bool read_reference(std::string_view ref, int row, int col, int& trow, int& tcol
     if (!free_detail::parse_integer(ref.substr(0, sign), dr) ||
         !free_detail::parse_integer(ref.substr(sign), dc))
         return false;
-    trow = row + dr;
-    tcol = col + dc;
+    trow = static_cast<long long>(row) + dr;
+    tcol = static_cast<long long>(col) + dc;
     return true;
 }
 
@@ -62,7 +63,7 @@ void put(std::string& line, int pos, std::string_view text) {
 }
 
 // Column of a word beginning at position s for column width n.
-int column_of(int s, int n) { return (s + n - 5) / n; }
+int column_of(int s, int n) { return static_cast<int>((static_cast<long long>(s) + n - 5) / n); }
 
 }  // namespace
 
@@ -167,9 +168,11 @@ void map_reader::read_row(std::string_view line, const word_table& w) {
         if (text.substr(0, 3) == "map") {
             cell.label = "map";
             cell.ref = std::string(text.substr(3, reference_width));
-            int trow = 0, tcol = 0;
+            long long trow = 0, tcol = 0;
             if (!read_reference(cell.ref, row, col, trow, tcol)) unrecognised(text, row, col);
-            const int target = find_cell(trow, tcol);
+            // A place outside the rows and columns numbers can name holds no cell.
+            const bool named = trow >= 1 && trow <= row && tcol >= 1 && tcol <= m.maxcol;
+            const int target = named ? find_cell(static_cast<int>(trow), static_cast<int>(tcol)) : -1;
             if (target < 0) {
                 static const record_layout L{
                     "(/'molbuild> Label referred to by mapped atom',a,' not found at row ',i3,"

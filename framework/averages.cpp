@@ -131,7 +131,7 @@ void fold(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char 
           int npoints, int ncols, int& nsumt, std::span<float> x, std::span<const float> cur,
           std::span<float> avg, std::span<float> err, std::string_view xtitle,
           std::span<const std::string> titles, int ld, const coefficient_indices* indices,
-          const char* who) {
+          const char* who, file_set* batch) {
     check_fold(who, npoints, ncols, nsumt, x, cur, avg, err, titles, ld, indices);
 
     std::string base(name.substr(0, static_cast<std::size_t>(indexlastdot(name))));
@@ -187,7 +187,11 @@ void fold(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char 
             avg[at(4, j, ld)] = static_cast<float>(indices->n2[jj]);
         }
     }
-    w_int(out, wr, wc, npoints, base, ncols, x, avg, err, xtitle, titles, ld);
+    if (batch) {
+        w_int(out, wr, wc, npoints, base, ncols, x, avg, err, xtitle, titles, ld, *batch);
+    } else {
+        w_int(out, wr, wc, npoints, base, ncols, x, avg, err, xtitle, titles, ld);
+    }
 }
 
 }  // namespace
@@ -207,7 +211,15 @@ void outgofz(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, ch
              std::span<float> avg, std::span<float> err, std::string_view xtitle,
              std::span<const std::string> titles, int ld) {
     fold(out, wr, wc, name, letter, npoints, ncols, nsumt, x, cur, avg, err, xtitle, titles, ld,
-         nullptr, "outgofz");
+         nullptr, "outgofz", nullptr);
+}
+
+void outgofz(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char letter,
+             int npoints, int ncols, int& nsumt, std::span<float> x, std::span<const float> cur,
+             std::span<float> avg, std::span<float> err, std::string_view xtitle,
+             std::span<const std::string> titles, int ld, file_set& batch) {
+    fold(out, wr, wc, name, letter, npoints, ncols, nsumt, x, cur, avg, err, xtitle, titles, ld,
+         nullptr, "outgofz", &batch);
 }
 
 void outgofz_ylmfit(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char letter,
@@ -216,7 +228,16 @@ void outgofz_ylmfit(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view n
                     std::string_view xtitle, std::span<const std::string> titles, int ld,
                     const coefficient_indices& indices) {
     fold(out, wr, wc, name, letter, npoints, ncols, nsumt, x, cur, avg, err, xtitle, titles, ld,
-         &indices, "outgofz_ylmfit");
+         &indices, "outgofz_ylmfit", nullptr);
+}
+
+void outgofz_ylmfit(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char letter,
+                    int npoints, int ncols, int& nsumt, std::span<float> x,
+                    std::span<const float> cur, std::span<float> avg, std::span<float> err,
+                    std::string_view xtitle, std::span<const std::string> titles, int ld,
+                    const coefficient_indices& indices, file_set& batch) {
+    fold(out, wr, wc, name, letter, npoints, ncols, nsumt, x, cur, avg, err, xtitle, titles, ld,
+         &indices, "outgofz_ylmfit", &batch);
 }
 
 }  // namespace suite

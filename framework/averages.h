@@ -41,6 +41,14 @@ void outgofz(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, ch
              std::span<float> avg, std::span<float> err, std::string_view xtitle,
              std::span<const std::string> titles, int ld);
 
+// The same, with the column files only prepared into `batch` (see w_int):
+// the run commits them together with its input file, so that averages and
+// run count are never out of step.
+void outgofz(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char letter,
+             int npoints, int ncols, int& nsumt, std::span<float> x, std::span<const float> cur,
+             std::span<float> avg, std::span<float> err, std::string_view xtitle,
+             std::span<const std::string> titles, int ld, file_set& batch);
+
 // The five indices of every coefficient column of lobemap and ylmfit.
 struct coefficient_indices {
     std::span<const int> l1, l2, l, n1, n2;
@@ -53,5 +61,10 @@ void outgofz_ylmfit(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view n
                     std::span<const float> cur, std::span<float> avg, std::span<float> err,
                     std::string_view xtitle, std::span<const std::string> titles, int ld,
                     const coefficient_indices& indices);
+void outgofz_ylmfit(std::ostream& out, wrcom& wr, wrcomc& wc, std::string_view name, char letter,
+                    int npoints, int ncols, int& nsumt, std::span<float> x,
+                    std::span<const float> cur, std::span<float> avg, std::span<float> err,
+                    std::string_view xtitle, std::span<const std::string> titles, int ld,
+                    const coefficient_indices& indices, file_set& batch);
 
 }  // namespace suite

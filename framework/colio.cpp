@@ -92,11 +92,13 @@ void check_write(const char* who, int first, int last, int ncols, std::span<cons
 
 // Writes points first..last (1-based) of the set.  Every file is written
 // beside its target first; only when all were written do they replace the
-// old files, so a failure leaves the previous set whole.
+// old files, so a failure leaves the previous set whole.  With a batch the
+// files are only written beside their targets and join the batch, which its
+// owner commits together with the other files of its run.
 void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, std::string& base,
                int ncols, std::span<const float> x, std::span<const float> y,
                std::span<const float> err, std::string_view xtitle,
-               std::span<const std::string> titles, int ld, const char* who) {
+               std::span<const std::string> titles, int ld, const char* who, file_set* batch) {
     check_write(who, first, last, ncols, x, y, err, titles, ld);
     static const record_layout writing{"(1x,'Writing ',i4,' points to ',a)"};
     const int npoints = std::max(0, last - first + 1);
@@ -105,7 +107,8 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
     wr.x.assign(x.begin() + (first - 1), x.begin() + (first - 1) + npoints);
 
     const int nfiles = column_file_count(ncols);
-    std::vector<std::unique_ptr<safe_file_writer>> files;
+    file_set own;
+    file_set& files = batch ? *batch : own;
     std::string name;
     std::vector<layout_value> row;
     for (int f = 1; f <= nfiles; ++f) {
@@ -134,17 +137,19 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
             }
         }
 
-        auto file = std::make_unique<safe_file_writer>(name);
-        if (!file->is_open())
-            stop_program(std::string(who) + "> Cannot write " + name +
-                         ": the previous files of the set are left as they were");
-        std::ostream& s = file->stream();
+        safe_file_writer& file = files.add(name);
+        if (!file.is_open())
+            stop_program(std::string(who) + "> Cannot write " + name + " (" + file.error() +
+                         "): the previous files of the set are left as they were");
+        // The file's text is built in one string and written in one piece.
+        std::string text;
+        text.reserve(static_cast<std::size_t>(npoints + 1) * (15 * static_cast<std::size_t>(2 * m + 1) + 1));
         std::vector<layout_value> heading;
         heading.reserve(static_cast<std::size_t>(m) + 1);
         const std::string xt = pad(xtitle, colio_xtitle_width);
         heading.emplace_back(xt);
         for (const auto& t : wc.titles) heading.emplace_back(t);
-        s << head.write(heading);
+        head.write_to(text, heading);
         for (int i = 0; i < npoints; ++i) {
             row.clear();
             row.emplace_back(wr.x[static_cast<std::size_t>(i)]);
@@ -154,18 +159,14 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
                 row.emplace_back(wr.y[k]);
                 row.emplace_back(wr.err[k]);
             }
-            s << line.write(row);
+            line.write_to(text, row);
         }
-        files.push_back(std::move(file));
+        file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        if (!files[k]->commit()) {
-            for (std::size_t r = k + 1; r < files.size(); ++r) files[r]->abandon();
-            stop_program(std::string(who) + "> Cannot write " + files[k]->target() +
-                         (k == 0 ? ": the previous files of the set are left as they were"
-                                 : ": the files of the set before it were replaced, it and the "
-                                   "files after it were not"));
-        }
+    const safe_file_writer* failed = nullptr;
+    if (!batch && !own.commit(failed)) {
+        stop_program(std::string(who) + "> Cannot write " + failed->target() + " (" + failed->error() +
+                     "): the previous files of the set are left as they were");
     }
     if (nfiles > 0) base = name;
 }
@@ -173,8 +174,8 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
 // Reads one point line of m columns into the staging arrays; false when the
 // line does not hold the abscissa and m (value, error) pairs, all finite
 // numbers, and nothing more (anything more is passed over when `leading`).
-bool read_point(const std::string& line, int m, wrcom& wr, int i, bool leading) {
-    free_reader r(line);
+bool read_point(std::string_view line, int m, wrcom& wr, int i, bool leading) {
+    free_reader r(free_reader::views, line);
     const float unset = std::numeric_limits<float>::quiet_NaN();
     auto one = [&](float& target) {
         float v = unset;
@@ -193,7 +194,7 @@ bool read_point(const std::string& line, int m, wrcom& wr, int i, bool leading) 
     return !r.read(extra);
 }
 
-bool blank_line(const std::string& s) {
+bool blank_line(std::string_view s) {
     return s.find_first_not_of(" \t") == std::string::npos;
 }
 
@@ -212,14 +213,20 @@ std::string column_file_name(std::string_view base, int f) {
 void w_int(std::ostream& out, wrcom& wr, wrcomc& wc, int npoints, std::string& base, int ncols,
            std::span<const float> x, std::span<const float> y, std::span<const float> err,
            std::string_view xtitle, std::span<const std::string> titles, int ld) {
-    write_set(out, wr, wc, 1, npoints, base, ncols, x, y, err, xtitle, titles, ld, "w_int");
+    write_set(out, wr, wc, 1, npoints, base, ncols, x, y, err, xtitle, titles, ld, "w_int", nullptr);
+}
+
+void w_int(std::ostream& out, wrcom& wr, wrcomc& wc, int npoints, std::string& base, int ncols,
+           std::span<const float> x, std::span<const float> y, std::span<const float> err,
+           std::string_view xtitle, std::span<const std::string> titles, int ld, file_set& batch) {
+    write_set(out, wr, wc, 1, npoints, base, ncols, x, y, err, xtitle, titles, ld, "w_int", &batch);
 }
 
 void w_intr(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, std::string& base,
             int ncols, std::span<const float> x, std::span<const float> y,
             std::span<const float> err, std::string_view xtitle,
             std::span<const std::string> titles, int ld) {
-    write_set(out, wr, wc, first, last, base, ncols, x, y, err, xtitle, titles, ld, "w_intr");
+    write_set(out, wr, wc, first, last, base, ncols, x, y, err, xtitle, titles, ld, "w_intr", nullptr);
 }
 
 namespace {
@@ -258,11 +265,11 @@ void read_set(std::ostream& out, wrcom& wr, wrcomc& wc, int& npoints, std::strin
         wr.y.clear();
         wr.err.clear();
         // A file without a header line is read from its start.
-        auto line = in.next_line();
-        if (line && line->find('#') == std::string::npos) in.rewind();
+        auto line = in.next_view();
+        if (line && line->find('#') == std::string_view::npos) in.rewind();
         int count = 0;
-        int line_number = line && line->find('#') != std::string::npos ? 1 : 0;
-        while ((line = in.next_line())) {
+        int line_number = line && line->find('#') != std::string_view::npos ? 1 : 0;
+        while ((line = in.next_view())) {
             ++line_number;
             if (blank_line(*line)) continue;
             if (count == colio_max_points) {

@@ -22,6 +22,8 @@
 
 namespace suite {
 
+class file_set;
+
 inline constexpr int colio_max_points = 10000;      // points of a set
 inline constexpr int colio_columns_per_file = 100;  // distributions per file
 inline constexpr int colio_max_files = 99;          // two-digit file numbers
@@ -62,6 +64,14 @@ int column_file_count(int ncols);
 void w_int(std::ostream& out, wrcom& wr, wrcomc& wc, int npoints, std::string& base, int ncols,
            std::span<const float> x, std::span<const float> y, std::span<const float> err,
            std::string_view xtitle, std::span<const std::string> titles, int ld);
+
+// The same, except that the files are only written beside their targets and
+// join `batch`: they replace the old files when the batch is committed,
+// together with the other files of the run (an analysis run commits its
+// column files and its input file together).
+void w_int(std::ostream& out, wrcom& wr, wrcomc& wc, int npoints, std::string& base, int ncols,
+           std::span<const float> x, std::span<const float> y, std::span<const float> err,
+           std::string_view xtitle, std::span<const std::string> titles, int ld, file_set& batch);
 
 // The same for points first..last (1-based) only.
 void w_intr(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, std::string& base,

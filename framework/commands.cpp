@@ -165,6 +165,14 @@ bool check_atom_labels(run_context& ctx, std::string& value) {
     return true;
 }
 
+// A refused value gives way to the old one.  When that differs from what was
+// given, the value in effect is not the one the user (or the file) gave: the
+// table notes the refusal.
+void put_back_old_value(parameter_table& t, int k, int row) {
+    if (!same_text(t.value(k, row), t.c.oldvalue)) t.i.refused = true;
+    t.value(k, row) = t.c.oldvalue;
+}
+
 }  // namespace
 
 std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fileflag) {
@@ -178,7 +186,7 @@ std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fi
     if (!fileflag && t.i.lock[idx] > 0 && !same_text(t.value(k, row), t.c.oldvalue)) {
         static const record_layout refused{"(/a,1x,'Cannot change this value!')"};
         ctx.out() << refused(prompt);
-        t.value(k, row) = t.c.oldvalue;
+        put_back_old_value(t, k, row);
         return 0;
     }
 
@@ -194,12 +202,16 @@ std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fi
             const bool ok = integers ? read_free(word, iv) : read_free(word, rv);
             if (ok) continue;
             report_not_a_number(ctx, word, integers);
-            t.value(k, row) = t.c.oldvalue;
+            put_back_old_value(t, k, row);
             return 0;
         }
     }
 
-    if (k == t.i.nhead && !t.change_row_count(ctx.con)) return 1;
+    if (k == t.i.nhead && !t.change_row_count(ctx.con)) {
+        // The caller puts the old value back.
+        if (!same_text(t.value(k, row), t.c.oldvalue)) t.i.refused = true;
+        return 1;
+    }
     return std::nullopt;
 }
 
@@ -217,12 +229,13 @@ int check_symbol(run_context& ctx, command_source& in, int k, int row, bool file
 
     const std::string name(param_name(t, k));
     if (name == "fnameato") {
-        read_ato(ctx, in, k, row);
+        // The name stays, but nothing was loaded from it.
+        if (read_ato(ctx, in, k, row) != 0) t.i.refused = true;
     } else if (name == "fnamepcof") {
         if (ctx.hooks.read_pcof) ctx.hooks.read_pcof(ctx, in, k, row);
     }
     if (name.compare(0, 4, "atom") == 0 && !check_atom_labels(ctx, t.value(k, row))) {
-        t.value(k, row) = t.c.oldvalue;
+        put_back_old_value(t, k, row);
         return 0;
     }
 

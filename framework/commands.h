@@ -48,7 +48,9 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
 
 // Checks and applies the new value of parameter k in row `row`.  A refused
 // value is put back to the old value here; a nonzero result means the change
-// failed and the caller restores the old value.
+// failed and the caller restores the old value.  Either way a refusal that
+// leaves another value in effect than the one given, or a configuration that
+// could not be loaded, sets the table's `refused` flag (symbol_i::refused).
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag);
 
 // The steps of check_symbol that every class shares: the lock, the number
@@ -66,7 +68,8 @@ void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
 // else save_files.  True when the file was written.
 bool save_any_files(run_context& ctx, command_source& in);
 
-// Loads the configuration named by parameter k (fnameato).
+// Loads the configuration named by parameter k (fnameato).  Nonzero when
+// no configuration was loaded (no name chosen, or the file could not be read).
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 
 // Reads the configuration file `fullname` into `cfg` with size factor 1,

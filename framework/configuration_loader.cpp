@@ -62,7 +62,7 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
             static const record_layout none{"(/a,1x,'No .ato file specified! - routine will exit'/)"};
             out << none(t.prompt_text());
             t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
-            return 0;
+            return 1;
         }
         name = ctx.joined(1, ctx.words().nwords);
     } else {
@@ -117,7 +117,7 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
 
     t.value(k, row) = c.atoname;
     if (const int p = t.search_for_symbol("rho"); p > 0) t.value(p, 1) = free_line(cfg.dist.density);
-    return 0;
+    return status != 0 ? 1 : 0;
 }
 
 }  // namespace suite

@@ -9,6 +9,7 @@
 #include "config/configuration.h"
 #include "framework/class_hooks.h"
 #include "framework/console.h"
+#include "framework/files.h"
 #include "framework/hostcmds.h"
 #include "framework/potential_set.h"
 #include "framework/symbols.h"
@@ -56,6 +57,10 @@ struct run_context {
     class_hooks hooks;
     iresetnumbers resetnumbers;
     pair_potential_set pcof;
+    // Files of the run written beside their targets but not yet in place
+    // (an analysis run's column files); the input file's close() puts them
+    // in place together with the input file, or drops them all.
+    file_set pending_files;
 
     std::ostream& out() { return con.out(); }
     const std::string& separator() const { return hostc[host::termination]; }

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <climits>
+#include <streambuf>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,101 +13,287 @@
 
 namespace suite {
 
+std::string system_error_text(int error_number) { return std::strerror(error_number); }
+
 bool text_file_reader::open(const std::string& path) {
-    in_.close();
-    in_.clear();
-    in_.open(path, std::ios::in | std::ios::binary);
-    return in_.is_open();
+    close();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error_ = system_error_text(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error_ = system_error_text(S_ISDIR(st.st_mode) ? EISDIR : errno);
+        ::close(fd);
+        return false;
+    }
+    // One read of the whole file when its size is known (with room to see
+    // its end), then on to the end in case it is longer or not a plain file.
+    std::size_t capacity = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
+    text_.reset(new char[capacity]);
+    size_ = 0;
+    for (;;) {
+        if (size_ == capacity) {
+            std::unique_ptr<char[]> wider(new char[2 * capacity]);
+            std::memcpy(wider.get(), text_.get(), size_);
+            text_ = std::move(wider);
+            capacity *= 2;
+        }
+        const ssize_t got = ::read(fd, text_.get() + size_, capacity - size_);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error_ = system_error_text(errno);
+            ::close(fd);
+            text_.reset();
+            size_ = 0;
+            return false;
+        }
+        size_ += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    open_ = true;
+    return true;
 }
 
-std::optional<std::string> text_file_reader::next_line() {
-    std::string line;
-    if (!in_.is_open() || !std::getline(in_, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+std::optional<std::string_view> text_file_reader::next_view() {
+    if (!open_ || pos_ >= size_) return std::nullopt;
+    const std::string_view rest(text_.get() + pos_, size_ - pos_);
+    const std::size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    pos_ = nl == std::string_view::npos ? size_ : pos_ + nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
 }
 
-void text_file_reader::rewind() {
-    in_.clear();
-    in_.seekg(0);
+std::size_t text_file_reader::line_count() const {
+    const std::string_view all(text_.get(), size_);
+    std::size_t n = 0;
+    for (std::size_t p = all.find('\n'); p != std::string_view::npos; p = all.find('\n', p + 1)) ++n;
+    return n + (size_ > 0 && all.back() != '\n' ? 1 : 0);
 }
 
+std::optional<std::string> text_file_reader::next_line() {
+    auto v = next_view();
+    if (!v) return std::nullopt;
+    return std::string(*v);
+}
+
+void text_file_reader::close() {
+    open_ = false;
+    pos_ = 0;
+    size_ = 0;
+    text_.reset();
+    error_.clear();
+}
+
+// The stream buffer of a safe_file_writer: writes to the temporary file's
+// descriptor in large blocks and keeps the error number of a failed write.
+class safe_file_writer::fd_buffer : public std::streambuf {
+public:
+    explicit fd_buffer(int fd) : fd_(fd), buf_(1 << 16) { setp(buf_.data(), buf_.data() + buf_.size()); }
+    int error() const { return error_; }
+    bool flush_all() { return drain() && error_ == 0; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (n > static_cast<std::streamsize>(epptr() - pptr())) {
+            // A large piece goes straight to the file after what is buffered.
+            if (!drain()) return 0;
+            if (n >= static_cast<std::streamsize>(buf_.size())) return put_all(s, static_cast<std::size_t>(n)) ? n : 0;
+        }
+        std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+        pbump(static_cast<int>(n));
+        return n;
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    bool put_all(const char* p, std::size_t n) {
+        while (n > 0 && error_ == 0) {
+            const ssize_t w = ::write(fd_, p, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                error_ = errno;
+                break;
+            }
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        }
+        return error_ == 0;
+    }
+    bool drain() {
+        const bool ok = put_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(buf_.data(), buf_.data() + buf_.size());
+        return ok;
+    }
+
+    int fd_;
+    std::vector<char> buf_;
+    int error_ = 0;
+};
+
 namespace {
+
 mode_t current_umask() {
     const mode_t m = ::umask(0);
     ::umask(m);
     return m;
 }
+
+// The longest name a folder entry holds.
+constexpr std::size_t entry_name_max = NAME_MAX;
+constexpr std::string_view temp_suffix = ".tmpXXXXXX";
+
 }  // namespace
 
-safe_file_writer::safe_file_writer(std::string target) : target_(std::move(target)) {
-    std::string pattern = target_ + ".tmpXXXXXX";
+safe_file_writer::safe_file_writer(std::string target) : target_(std::move(target)), out_(nullptr) {
+    // The temporary name lives beside the target; a long name is cut so that
+    // the temporary name still fits a folder entry.
+    const auto slash = target_.rfind('/');
+    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name_length = target_.size() - name_at;
+    std::string pattern = target_.substr(0, name_at + std::min(name_length, entry_name_max - temp_suffix.size()));
+    pattern += temp_suffix;
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     fd_ = ::mkstemp(buf.data());
-    if (fd_ < 0) return;
-    temp_ = buf.data();
-    // A new file gets the permissions any newly created file would get; a
-    // replaced file keeps its own.
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
-        ::fchmod(fd_, st.st_mode & 07777);
-    } else {
-        ::fchmod(fd_, 0666 & ~current_umask());
+    if (fd_ < 0) {
+        failed(errno);
+        return;
     }
-    out_.open(temp_, std::ios::out | std::ios::trunc | std::ios::binary);
-    ok_open_ = out_.is_open();
+    temp_ = buf.data();
+    buffer_ = std::make_unique<fd_buffer>(fd_);
+    out_.rdbuf(buffer_.get());
 }
 
 safe_file_writer::~safe_file_writer() {
     if (!done_) abandon();
 }
 
-bool safe_file_writer::commit() { return finish() && publish(); }
+void safe_file_writer::failed(int error_number) {
+    if (error_.empty()) error_ = system_error_text(error_number);
+}
 
-bool safe_file_writer::finish() {
-    if (finished_) return !done_;
-    if (done_ || !ok_open_) {
+bool safe_file_writer::prepare() {
+    if (prepared_) return true;
+    if (done_ || fd_ < 0) {
+        if (error_.empty()) error_ = "the file was not opened";
         abandon();
         return false;
     }
-    out_.flush();
-    bool ok = static_cast<bool>(out_);
-    out_.close();
-    ok = ok && !out_.fail();
-    if (ok && fd_ >= 0) ok = ::fsync(fd_) == 0;
-    if (fd_ >= 0) {
-        if (::close(fd_) != 0) ok = false;
-        fd_ = -1;
+    bool ok = buffer_->flush_all() && !out_.bad();
+    if (!ok) failed(buffer_->error() != 0 ? buffer_->error() : EIO);
+    // What would make the rename fail, or replace what must not be replaced:
+    // a name longer than a folder entry holds, a folder in the target's
+    // place, a file its owner made read-only.
+    struct stat st {};
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const auto slash = target_.rfind('/');
+    if (ok && target_.size() - (slash == std::string::npos ? 0 : slash + 1) > entry_name_max) {
+        failed(ENAMETOOLONG);
+        ok = false;
+    } else if (ok && exists && S_ISDIR(st.st_mode)) {
+        failed(EISDIR);
+        ok = false;
+    } else if (ok && exists && ::access(target_.c_str(), W_OK) != 0) {
+        failed(errno);
+        ok = false;
     }
+    // A new file gets the permissions any newly created file would get; a
+    // replaced file keeps its own.
+    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
+    if (ok && ::fchmod(fd_, mode) != 0) {
+        failed(errno);
+        ok = false;
+    }
+    if (ok && ::fsync(fd_) != 0) {
+        failed(errno);
+        ok = false;
+    }
+    if (::close(fd_) != 0 && ok) {
+        failed(errno);
+        ok = false;
+    }
+    fd_ = -1;
+    out_.rdbuf(nullptr);
     if (!ok) {
         abandon();
         return false;
     }
-    finished_ = true;
+    prepared_ = true;
     return true;
 }
 
+bool safe_file_writer::commit() { return prepare() && publish(); }
+
 bool safe_file_writer::publish() {
-    if (done_ || !finished_) {
+    if (done_ || !prepared_) {
+        if (error_.empty()) error_ = "the file was not prepared";
         abandon();
         return false;
     }
-    const bool ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!ok) std::remove(temp_.c_str());
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        failed(errno);
+        abandon();
+        return false;
+    }
     done_ = true;
-    return ok;
+    return true;
 }
 
 void safe_file_writer::abandon() {
     if (done_) return;
-    if (out_.is_open()) out_.close();
+    out_.rdbuf(nullptr);
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
     if (!temp_.empty()) std::remove(temp_.c_str());
+    prepared_ = false;
     done_ = true;
+}
+
+safe_file_writer& file_set::add(std::string target) {
+    files_.push_back(std::make_unique<safe_file_writer>(std::move(target)));
+    return *files_.back();
+}
+
+bool file_set::prepare(const safe_file_writer*& failed) {
+    failed = nullptr;
+    for (const auto& f : files_) {
+        if (!f->prepare()) {
+            failed = f.get();
+            abandon();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool file_set::commit(const safe_file_writer*& failed) {
+    replaced_ = 0;
+    failed = nullptr;
+    std::vector<safe_file_writer*> all;
+    all.reserve(files_.size());
+    for (const auto& f : files_) all.push_back(f.get());
+    if (!commit_together(all, &failed)) return false;
+    replaced_ = files_.size();
+    files_.clear();
+    return true;
+}
+
+void file_set::abandon() {
+    for (const auto& f : files_) f->abandon();
 }
 
 namespace {
@@ -129,15 +318,17 @@ std::optional<std::string> keep_old_file(const std::string& target) {
 
 }  // namespace
 
-bool commit_together(const std::vector<safe_file_writer*>& files) {
+bool commit_together(const std::vector<safe_file_writer*>& files, const safe_file_writer** failed) {
     auto drop_all = [&files] {
         for (auto* f : files) f->abandon();
     };
+    auto fail_at = [&](const safe_file_writer* f) {
+        if (failed) *failed = f;
+        drop_all();
+        return false;
+    };
     for (auto* f : files) {
-        if (!f->finish()) {
-            drop_all();
-            return false;
-        }
+        if (!f->prepare()) return fail_at(f);
     }
     std::vector<std::string> kept;
     auto remove_kept = [&kept] {
@@ -149,8 +340,7 @@ bool commit_together(const std::vector<safe_file_writer*>& files) {
         auto k = keep_old_file(f->target());
         if (!k) {
             remove_kept();
-            drop_all();
-            return false;
+            return fail_at(f);
         }
         kept.push_back(std::move(*k));
     }
@@ -166,8 +356,7 @@ bool commit_together(const std::vector<safe_file_writer*>& files) {
             }
         }
         remove_kept();
-        drop_all();
-        return false;
+        return fail_at(files[i]);
     }
     remove_kept();
     return true;

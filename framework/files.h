@@ -1,7 +1,8 @@
 // Text files: line readers and the safe writer of users' files.
 #pragma once
 
-#include <fstream>
+#include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,25 +12,46 @@
 
 namespace suite {
 
-// Reads a text file one line at a time.  Lines come without their line end
-// (a Windows carriage return is dropped too).
+// Reads a text file one line at a time.  The file is read whole, in one
+// block, when it is opened.  Lines come without their line end (a Windows
+// carriage return is dropped too).
 class text_file_reader {
 public:
     text_file_reader() = default;
     explicit text_file_reader(const std::string& path) { open(path); }
+    // False when the file cannot be opened or read, or is a folder; error()
+    // then says why.
     bool open(const std::string& path);
-    bool is_open() const { return in_.is_open(); }
+    bool is_open() const { return open_; }
     std::optional<std::string> next_line();
-    void rewind();
-    void close() { in_.close(); }
+    // The next line as a view into the text read, valid until the reader is
+    // closed or opened again.
+    std::optional<std::string_view> next_view();
+    void rewind() { pos_ = 0; }
+    // The number of lines of the file.
+    std::size_t line_count() const;
+    void close();
+    // Why the last open failed, in the system's words ("No such file or
+    // directory", "Is a directory", ...).
+    const std::string& error() const { return error_; }
 
 private:
-    std::ifstream in_;
+    std::unique_ptr<char[]> text_;  // the file as read (not zeroed before)
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+    bool open_ = false;
+    std::string error_;
 };
+
+// The system's words for an error number ("Permission denied", "No space
+// left on device", "File name too long", ...).
+std::string system_error_text(int error_number);
 
 // Writes a file beside its target under a temporary name and renames it over
 // the target only when everything was written, so a failed or interrupted
-// write leaves the old file as it was.
+// write leaves the old file as it was.  A target that is a folder, a file
+// that may not be written, or a name longer than a folder entry can hold is
+// refused before the rename; error() says why a write failed.
 class safe_file_writer {
 public:
     explicit safe_file_writer(std::string target);
@@ -38,35 +60,72 @@ public:
     safe_file_writer& operator=(const safe_file_writer&) = delete;
 
     // False when the temporary file could not be created.
-    bool is_open() const { return ok_open_; }
+    bool is_open() const { return fd_ >= 0 || prepared_; }
     std::ostream& stream() { return out_; }
     // Flushes, syncs and renames over the target; false (and the target
     // untouched) when any step failed.
     bool commit();
-    // The two steps of commit: finish() flushes, syncs and closes the
-    // temporary file; publish() then renames it over the target.
-    bool finish();
+    // The first half of commit: everything written, synced and closed, so
+    // that only the rename is left.  False (and the temporary file dropped)
+    // when any step failed.
+    bool prepare();
+    // The second half: renames the prepared file over its target.
     bool publish();
     // Drops the temporary file; the target stays as it was.
     void abandon();
 
     const std::string& target() const { return target_; }
+    // Why the write failed, in the system's words.
+    const std::string& error() const { return error_; }
 
 private:
+    class fd_buffer;
+    void failed(int error_number);
+
     std::string target_;
     std::string temp_;
     int fd_ = -1;
-    std::ofstream out_;
-    bool ok_open_ = false;
-    bool finished_ = false;
+    std::unique_ptr<fd_buffer> buffer_;
+    std::ostream out_;
+    bool prepared_ = false;
     bool done_ = false;
+    std::string error_;
 };
 
-// Puts several files in place as one: each is finished first and none
+// The files of one run that replace their targets together ("prepare all,
+// then commit"): each is written beside its target; prepare() writes, syncs
+// and closes every one of them, and only when all succeeded does commit()
+// rename them over their targets.  A file that cannot be written therefore
+// leaves every target of the set as it was.  Files not committed are dropped
+// when the set goes.
+class file_set {
+public:
+    // A new file of the set (check is_open() on it).
+    safe_file_writer& add(std::string target);
+    bool empty() const { return files_.empty(); }
+    // False at the first file that cannot be prepared; `failed` then points
+    // to it (error() says why) and every temporary file is dropped.
+    bool prepare(const safe_file_writer*& failed);
+    // Prepares, then renames every file over its target, as commit_together
+    // does.  False when a file could not be prepared or renamed (`failed`
+    // points to it); the targets are then left as they were.
+    bool commit(const safe_file_writer*& failed);
+    // Drops every temporary file; no target changes.
+    void abandon();
+    // How many targets the last commit replaced.
+    std::size_t replaced() const { return replaced_; }
+
+private:
+    std::vector<std::unique_ptr<safe_file_writer>> files_;
+    std::size_t replaced_ = 0;
+};
+
+// Puts several files in place as one: each is prepared first and none
 // replaces its target unless all were written; should a rename fail after
 // others succeeded, the targets already replaced get their old files back.
-// False when nothing was changed on disk.
-bool commit_together(const std::vector<safe_file_writer*>& files);
+// False when nothing was changed on disk; `failed`, when given, then points
+// to the file that could not be written or renamed.
+bool commit_together(const std::vector<safe_file_writer*>& files, const safe_file_writer** failed = nullptr);
 
 bool file_exists(const std::string& path);
 

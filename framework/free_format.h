@@ -30,75 +30,92 @@ namespace suite {
 
 namespace free_detail {
 
-// Checks that a text is a number as list-directed input reads it (an
-// optional sign, digits, an optional point and digits, an optional exponent
-// with E, D or Q or a bare sign) and writes it in the form the C library
-// converts into `s`.
-inline bool normalise_real(std::string_view t, std::string& s) {
+// Converts a decimal text of the form std::from_chars takes (an optional
+// minus, digits with an optional point, an optional exponent after 'e') to
+// the nearest value of the type: the same value the C library's strtof or
+// strtod gives, without its locale.  False when the value is not finite.
+template <class Real>
+inline bool decimal_to_real(std::string_view text, Real& v) {
+    Real r{};
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), r, std::chars_format::general);
+    if (res.ec == std::errc() && res.ptr == text.data() + text.size()) {
+        if (!std::isfinite(r)) return false;
+        v = r;
+        return true;
+    }
+    if (res.ec != std::errc::result_out_of_range) return false;
+    // Out of range: an overflow is refused, an underflow gives what the C
+    // library gives (a subnormal or a signed zero).
+    const std::string s(text);
+    const Real c = [&s] {
+        if constexpr (std::is_same_v<Real, float>) return std::strtof(s.c_str(), nullptr);
+        else return std::strtod(s.c_str(), nullptr);
+    }();
+    if (!std::isfinite(c)) return false;
+    v = c;
+    return true;
+}
+
+// Parses a number as list-directed input does: an optional sign, digits, an
+// optional point and digits, an optional exponent (E, D or Q, or a sign with
+// no letter: "1.5+3").  Returns false when the text is anything else or the
+// value does not fit; the value is the nearest one of the type.
+template <class Real>
+inline bool parse_real_as(std::string_view t, Real& v) {
     if (t.empty()) return false;
-    s.clear();
-    s.reserve(t.size() + 1);
+    // Check the grammar; a text that std::from_chars takes as it stands (no
+    // plus sign in front, 'e' or 'E' as the exponent letter) is converted in
+    // place, any other is first rewritten into that form.
     std::size_t i = 0;
-    if (t[i] == '+' || t[i] == '-') s += t[i++];
+    bool as_is = t[0] != '+';
+    if (t[i] == '+' || t[i] == '-') ++i;
     bool digits = false;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; digits = true; }
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; digits = true; }
     if (i < t.size() && t[i] == '.') {
-        s += t[i++];
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; digits = true; }
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; digits = true; }
     }
     if (!digits) return false;
+    const std::size_t mantissa_end = i;
     if (i < t.size()) {
         const char e = t[i];
-        if (e == 'e' || e == 'E' || e == 'd' || e == 'D' || e == 'q' || e == 'Q') {
+        if (e == 'e' || e == 'E') {
             ++i;
-        } else if (e != '+' && e != '-') {
+        } else if (e == 'd' || e == 'D' || e == 'q' || e == 'Q') {
+            ++i;
+            as_is = false;
+        } else if (e == '+' || e == '-') {
+            as_is = false;
+        } else {
             return false;
         }
-        s += 'e';
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) s += t[i++];
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         bool edigits = false;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; edigits = true; }
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') { ++i; edigits = true; }
         if (!edigits || i != t.size()) return false;
     }
-    return true;
-}
-
-// Converts a normalised number; the value is the one nearest to the text.
-// Values too small for the type become what the C library makes of them
-// (0 or a subnormal), values too large are refused.
-template <class Real>
-inline bool convert_real(const std::string& s, Real& v) {
-    const char* first = s.data();
-    const char* last = first + s.size();
-    if (*first == '+') ++first;
-    Real r{};
-    const auto [end, ec] = std::from_chars(first, last, r);
-    if (ec == std::errc::result_out_of_range) {
-        char* endp = nullptr;
-        if constexpr (std::is_same_v<Real, float>) {
-            r = std::strtof(s.c_str(), &endp);
-        } else {
-            r = std::strtod(s.c_str(), &endp);
-        }
-    } else if (ec != std::errc() || end != last) {
-        return false;
+    if (as_is) return decimal_to_real(t, v);
+    char small[64];
+    std::string large;
+    char* out = small;
+    if (t.size() + 2 > sizeof small) {
+        large.resize(t.size() + 2);
+        out = large.data();
     }
-    if (!std::isfinite(r)) return false;
-    v = r;
-    return true;
+    std::size_t n = 0;
+    std::size_t k = t[0] == '+' ? 1 : 0;
+    for (; k < mantissa_end; ++k) out[n++] = t[k];
+    if (mantissa_end < t.size()) {
+        out[n++] = 'e';
+        k = mantissa_end;
+        if (t[k] != '+' && t[k] != '-') ++k;  // the letter
+        for (; k < t.size(); ++k) out[n++] = t[k];
+    }
+    return decimal_to_real(std::string_view(out, n), v);
 }
 
-// Parses a number as list-directed input does.  Returns false when the text
-// is anything else or the value does not fit.
-inline bool parse_real(std::string_view t, double& v) {
-    std::string s;
-    return normalise_real(t, s) && convert_real(s, v);
-}
-
-inline bool parse_real(std::string_view t, float& v) {
-    std::string s;
-    return normalise_real(t, s) && convert_real(s, v);
-}
+inline bool parse_real(std::string_view t, double& v) { return parse_real_as(t, v); }
+inline bool parse_real(std::string_view t, float& v) { return parse_real_as(t, v); }
 
 template <class Int>
 inline bool parse_integer(std::string_view t, Int& v) {
@@ -126,19 +143,31 @@ inline bool parse_integer(std::string_view t, Int& v) {
 // One free-format read: construct it over the first record, then read the
 // items in order.  Each read returns false on a bad item or at the end of the
 // input; status() tells which (positive: bad item, negative: end of input).
+//
+// The records are either owned (given as strings) or viewed (given as views
+// of text that outlives the reader, such as a file read whole); a viewed
+// read takes no copies of its records.
 class free_reader {
 public:
     using more_records = std::function<std::optional<std::string>()>;
+    using more_views = std::function<std::optional<std::string_view>()>;
 
     explicit free_reader(std::string record, more_records more = {})
-        : rec_(std::move(record)), more_(std::move(more)) {}
+        : own_(std::move(record)), rec_(own_), more_(std::move(more)) {}
+    // Over views: `record` and every view `more` gives must outlive the reader.
+    struct views_t {};
+    static constexpr views_t views{};
+    free_reader(views_t, std::string_view record, more_views more = {})
+        : rec_(record), more_views_(std::move(more)) {}
+    free_reader(const free_reader&) = delete;
+    free_reader& operator=(const free_reader&) = delete;
 
     bool read(int& v) { return read_number(v); }
     bool read(long long& v) { return read_number(v); }
     bool read(float& v) { return read_number(v); }
     bool read(double& v) { return read_number(v); }
     bool read(std::string& v) {
-        std::string tok;
+        std::string_view tok;
         bool quoted = false;
         const int r = next(tok, quoted);
         if (r < 0) return fail(r);
@@ -157,7 +186,7 @@ public:
 private:
     template <class T>
     bool read_number(T& v) {
-        std::string tok;
+        std::string_view tok;
         bool quoted = false;
         const int r = next(tok, quoted);
         if (r < 0) return fail(r);
@@ -186,9 +215,26 @@ private:
         while (pos_ < rec_.size() && (rec_[pos_] == ' ' || rec_[pos_] == '\t')) ++pos_;
     }
 
+    // The next record; false at the end of the input.
+    bool next_record() {
+        if (more_views_) {
+            auto r = more_views_();
+            if (!r) return false;
+            rec_ = *r;
+        } else {
+            if (!more_) return false;
+            auto r = more_();
+            if (!r) return false;
+            own_ = std::move(*r);
+            rec_ = own_;
+        }
+        pos_ = 0;
+        return true;
+    }
+
     // Next item: 1 with a value in tok, 0 for a null item (target unchanged),
-    // -1 at the end of input.
-    int next(std::string& tok, bool& quoted) {
+    // -1 at the end of input.  tok stays valid until the next call.
+    int next(std::string_view& tok, bool& quoted) {
         if (status_ != 0) return -1;
         if (repeat_left_ > 0) {
             --repeat_left_;
@@ -200,11 +246,7 @@ private:
         for (;;) {
             skip_blanks();
             if (pos_ < rec_.size()) break;
-            if (!more_) return -1;
-            auto r = more_();
-            if (!r) return -1;
-            rec_ = std::move(*r);
-            pos_ = 0;
+            if (!next_record()) return -1;
         }
         const char c = rec_[pos_];
         if (c == '/') {
@@ -217,21 +259,23 @@ private:
             ++pos_;
             return 0;
         }
-        tok.clear();
         quoted = false;
         if (c == '\'' || c == '"') {
-            read_quoted(tok);
+            quoted_.clear();
+            read_quoted(quoted_);
+            tok = quoted_;
             quoted = true;
         } else {
-            while (pos_ < rec_.size() && !is_sep(rec_[pos_])) tok += rec_[pos_++];
+            const std::size_t b = pos_;
+            while (pos_ < rec_.size() && !is_sep(rec_[pos_])) ++pos_;
+            tok = rec_.substr(b, pos_ - b);
         }
         // Repeat count: r*value or r*.
         if (!quoted) {
             const auto star = tok.find('*');
             int count = 0;
-            if (star != std::string::npos && star > 0 &&
-                free_detail::parse_integer(std::string_view(tok).substr(0, star), count) &&
-                count > 0) {
+            if (star != std::string_view::npos && star > 0 &&
+                free_detail::parse_integer(tok.substr(0, star), count) && count > 0) {
                 repeat_value_ = tok.substr(star + 1);
                 repeat_null_ = repeat_value_.empty();
                 repeat_quoted_ = false;
@@ -266,11 +310,7 @@ private:
         for (;;) {
             if (pos_ >= rec_.size()) {
                 // A quoted text may go on in the next record.
-                if (!more_) break;
-                auto r = more_();
-                if (!r) break;
-                rec_ = std::move(*r);
-                pos_ = 0;
+                if (!next_record()) break;
                 continue;
             }
             const char c = rec_[pos_++];
@@ -286,8 +326,10 @@ private:
         }
     }
 
-    std::string rec_;
+    std::string own_;        // the current record when records are owned
+    std::string_view rec_;   // the current record
     more_records more_;
+    more_views more_views_;
     std::size_t pos_ = 0;
     int status_ = 0;
     bool slashed_ = false;
@@ -295,13 +337,14 @@ private:
     bool repeat_null_ = false;
     bool repeat_quoted_ = false;
     std::string repeat_value_;
+    std::string quoted_;
     std::string bad_;
 };
 
 // Reads one item of a text in free format; false when it does not read.
 template <class T>
 inline bool read_free(std::string_view text, T& v) {
-    free_reader r{std::string(text)};
+    free_reader r(free_reader::views, text);
     T tmp{};
     if (!r.read(tmp)) return false;
     v = tmp;

@@ -7,6 +7,7 @@
 #include "framework/free_format.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
+#include "framework/stop.h"
 
 namespace suite {
 
@@ -43,6 +44,33 @@ std::string parameter_line(const parameter_table& t, int k, int row) {
     const auto idx = static_cast<std::size_t>(k - 1);
     return line(pad(t.c.name[idx], 11), trim_blanks(t.value(k, row)), pad(t.c.description[idx], 80));
 }
+
+namespace {
+
+// Stops the program at line `number` of the input file, whose value for
+// parameter k was refused, before anything is written.
+[[noreturn]] void end_run_at_refused_line(run_context& ctx, int k, int number) {
+    const auto& t = ctx.symbols;
+    const std::string who(trim_right(t.c.classword));
+    const std::string file(trim_right(t.c.fullinputfile));
+    const std::string line(trim_blanks(ctx.line()));
+    const bool configuration = k >= 1 && k <= t.i.ntotal &&
+                               trim_right(t.c.name[static_cast<std::size_t>(k - 1)]) == "fnameato";
+    if (configuration) {
+        static const record_layout L{
+            R"((a,'> No configuration to measure: the configuration named on line ',i0,' of ',a,' ("',a,'") could not be read; nothing written.'))"};
+        std::string text = L(who, number, file, line);
+        text.pop_back();
+        stop_program(text);
+    }
+    static const record_layout L{
+        R"((a,'> Line ',i0,' of ',a,' was refused: "',a,'"'/a,'> The run ends here: nothing written.'))"};
+    std::string text = L(who, number, file, line, who);
+    text.pop_back();
+    stop_program(text);
+}
+
+}  // namespace
 
 int setup_input_file(run_context& ctx, text_file_reader& unit) {
     auto& t = ctx.symbols;
@@ -82,6 +110,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
     static const record_layout full{"(/'setup_input_file> Full filename = ',a)"};
     ctx.out() << full(c.fullinputfile);
 
+    static const record_layout what_is_wrong{"('setup_input_file> ',a,': ',a)"};
     if (!unit.open(c.fullinputfile)) {
         const std::size_t base = filename_start(ctx, c.inputfile);
         const auto dot = c.inputfile.find('.', base);
@@ -89,6 +118,8 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
         static const record_layout problems{
             "(/'setup_input_file> Problems with specified input file: ',a/'   - will use default values')"};
         ctx.out() << problems(c.inputfile);
+        // Why: a missing file, a folder, a file that may not be read.
+        ctx.out() << what_is_wrong(c.fullinputfile, unit.error());
         c.fullrunname = get_full_filename(ctx, c.runname);
         return -1;
     }
@@ -103,6 +134,13 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
         title_read = r.read(item);
         c.runname = item.substr(0, item.find(' '));
     }
+    if (!title_read) {
+        // Nothing to compare a run name with: say what is wrong instead.
+        ctx.out() << what_is_wrong(c.fullinputfile, "the file is empty - it has no title line");
+        c.runname = upto_last_dot(c.inputfile);
+        c.fullrunname = get_full_filename(ctx, c.runname);
+        return -1;
+    }
     if (classword.compare(0, 4, "plot") != 0) {
         const std::string base = upto_last_dot(c.inputfile);
         if (c.runname != base) {
@@ -116,17 +154,24 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
     return title_read ? 0 : -1;
 }
 
-int read_input_file(run_context& ctx, text_file_reader& unit, int status) {
+int read_input_file(run_context& ctx, text_file_reader& unit, int status, refused_lines on_refusal) {
     if (status == 0) {
         if (ctx.hooks.clear_pcof_pairs) ctx.hooks.clear_pcof_pairs(ctx);
         forget_atom_types(ctx);
         command_source in(unit);
         editor_state st;
         st.k = 1;
+        int number = 1;  // the title line was line 1
         while (auto line = unit.next_line()) {
+            ++number;
             ctx.set_line(std::move(*line), 12);
             if (ctx.words().nwords == 0) continue;
+            ctx.symbols.i.refused = false;
             process_commands(ctx, in, st, status, true);
+            if (ctx.symbols.i.refused && on_refusal == refused_lines::end_run) {
+                unit.close();
+                end_run_at_refused_line(ctx, st.k, number);
+            }
             if (st.cmd == "e") break;
         }
     }
@@ -140,13 +185,44 @@ input_file_output::input_file_output(const std::string& target)
 bool input_file_output::close(run_context& ctx) {
     if (closed_) return ok_;
     closed_ = true;
-    // A file that could not be opened was reported when it was opened.
-    if (!file_->is_open()) return ok_ = false;
+    file_set& others = ctx.pending_files;
+    static const record_layout failed{
+        R"((/'save_files> Could not write file "',a,'" - the file on disk has not been changed.'))"};
+    static const record_layout failed_run{
+        R"((/'save_files> Could not write file "',a,'" - no file of this run has been changed.'))"};
+    static const record_layout reason{"('save_files> ',a,': ',a)"};
+    // A file that could not be opened was reported when it was opened; the
+    // run's other files stay out with it.
+    if (!file_->is_open()) {
+        others.abandon();
+        return ok_ = false;
+    }
+    // Prepare all, then commit: every file of the run is written and synced
+    // before any of them replaces its target.
+    const bool alone = others.empty();
+    const safe_file_writer* bad = nullptr;
+    if (!others.prepare(bad)) {
+        file_->abandon();
+        ctx.out() << failed_run(bad->target()) << reason(bad->target(), bad->error());
+        return ok_ = false;
+    }
+    if (!file_->prepare()) {
+        others.abandon();
+        ctx.out() << (alone ? failed : failed_run)(file_->target()) << reason(file_->target(), file_->error());
+        return ok_ = false;
+    }
+    if (!others.commit(bad)) {
+        file_->abandon();
+        static const record_layout partly{
+            R"((/'save_files> Could not put "',a,'" in place - the files of this run before it were replaced, it and the input file were not.'))"};
+        ctx.out() << partly(bad->target()) << reason(bad->target(), bad->error());
+        return ok_ = false;
+    }
     ok_ = file_->commit();
     if (!ok_) {
-        static const record_layout failed{
-            R"((/'save_files> Could not write file "',a,'" - the file on disk has not been changed.'))"};
-        ctx.out() << failed(file_->target());
+        static const record_layout last{
+            R"((/'save_files> Could not put "',a,'" in place - the other files of this run were replaced.'))"};
+        ctx.out() << (alone ? failed : last)(file_->target()) << reason(file_->target(), file_->error());
     }
     return ok_;
 }
@@ -156,7 +232,9 @@ input_file_output save_files_others(run_context& ctx, std::string_view who) {
     auto& c = t.c;
     input_file_output file(c.fullinputfile);
     if (!file.file_->is_open()) {
-        ctx.out() << '\n' << who << "> Could not open specified file for writing.\n";
+        static const record_layout reason{"(a,'> ',a,': ',a)"};
+        ctx.out() << '\n' << who << "> Could not open specified file for writing.\n"
+                  << reason(who, trim_right(c.fullinputfile), file.file_->error());
         return file;
     }
     c.runname = upto_last_dot(c.inputfile);

@@ -27,10 +27,21 @@ std::string parameter_line(const parameter_table& t, int k, int row);
 // given.
 int setup_input_file(run_context& ctx, text_file_reader& unit);
 
+// What read_input_file does with a line whose value check_symbol refuses
+// (a number that does not read, a table that does not fit, an atom label or
+// configuration that is not there).  The editor goes on: the user sees the
+// value.  A program that computes from the file must not: its run would go on
+// with the default in place of what the user wrote and overwrite results.
+enum class refused_lines {
+    go_on,     // report the refusal (check_symbol has) and read on
+    end_run,   // stop the program at once, naming the line, before anything is written
+};
+
 // When `status` is 0, feeds the rest of the file to the command interpreter
 // in file mode; always closes `unit`.  Returns 1 when the last line handled
 // was not recognised, else 0 (any other `status` is returned unchanged).
-int read_input_file(run_context& ctx, text_file_reader& unit, int status);
+int read_input_file(run_context& ctx, text_file_reader& unit, int status,
+                    refused_lines on_refusal = refused_lines::go_on);
 
 // The input file as save_files_others leaves it: written up to its final "q"
 // but not yet in place, so that a caller can append its own lines to
@@ -44,9 +55,11 @@ public:
     // True while lines can still be appended.
     bool is_open() const { return !closed_ && file_->is_open(); }
     std::ostream& stream() { return file_->stream(); }
-    // Puts the file in place.  False when it could not be written (the user
-    // has then been told, and the file on disk is as it was); later calls
-    // give the same answer.
+    // Puts the file in place, together with the files the run has prepared
+    // in ctx.pending_files: every one of them is written and synced first,
+    // and only then do they replace their targets.  False when one could not
+    // be written (the user has then been told which and why, and no file on
+    // disk has changed); later calls give the same answer.
     bool close(run_context& ctx);
 
 private:

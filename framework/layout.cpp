@@ -1,6 +1,9 @@
 #include "framework/layout.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -289,7 +292,20 @@ std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w
 std::string right(std::string s, int w) {
     if (w <= 0) return s;
     if (static_cast<int>(s.size()) > w) return stars(w);
-    return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+    s.insert(0, static_cast<std::size_t>(w) - s.size(), ' ');
+    return s;
+}
+
+// The digits of a non-negative value in the given form and precision, as
+// printf writes them ("%.*e", "%.*f"): exactly rounded, with no locale.
+std::string printed(double magnitude, std::chars_format form, int precision) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, magnitude, form, precision);
+    if (r.ec == std::errc()) return std::string(buf, r.ptr);
+    std::string wide(static_cast<std::size_t>(precision) + 400, '\0');
+    r = std::to_chars(wide.data(), wide.data() + wide.size(), magnitude, form, precision);
+    wide.resize(static_cast<std::size_t>(r.ptr - wide.data()));
+    return wide;
 }
 
 std::string non_finite(double v, int w) {
@@ -303,137 +319,317 @@ std::string non_finite(double v, int w) {
     return right(s, w);
 }
 
+// A short text built on the stack (a field, its mantissa, its exponent),
+// moving to the heap only past its buffer.
+class local_text {
+public:
+    void add(char c) {
+        if (big_.empty() && n_ < sizeof buf_) {
+            buf_[n_++] = c;
+            return;
+        }
+        spill();
+        big_ += c;
+    }
+    void add(std::string_view s) {
+        if (s.empty()) return;
+        if (big_.empty() && n_ + s.size() <= sizeof buf_) {
+            std::memcpy(buf_ + n_, s.data(), s.size());
+            n_ += s.size();
+            return;
+        }
+        spill();
+        big_ += s;
+    }
+    void add(std::size_t count, char c) {
+        if (big_.empty() && n_ + count <= sizeof buf_) {
+            std::memset(buf_ + n_, c, count);
+            n_ += count;
+            return;
+        }
+        spill();
+        big_.append(count, c);
+    }
+    std::string_view view() const { return big_.empty() ? std::string_view(buf_, n_) : std::string_view(big_); }
+    std::size_t size() const { return view().size(); }
+
+private:
+    void spill() {
+        if (big_.empty()) big_.assign(buf_, n_);
+    }
+    char buf_[96];
+    std::size_t n_ = 0;
+    std::string big_;
+};
+
+// The digits of a non-negative value in the given form and precision, as
+// printf writes them ("%.*e", "%.*f"), in `buf` or, when longer, in `spill`.
+std::string_view printed_into(char (&buf)[400], std::string& spill, double magnitude, std::chars_format form,
+                              int precision) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, form, precision);
+    if (r.ec == std::errc()) return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+    spill = printed(magnitude, form, precision);
+    return spill;
+}
+
 // Significant digits of |v| rounded to n digits and the decimal exponent x
 // such that |v| ~ d.ddd * 10^x.
-void significant(double v, int n, std::string& digits, int& x) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*e", n - 1, std::fabs(v));
-    digits.clear();
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p != '.') digits += *p;
+void significant(double v, int n, local_text& digits, int& x) {
+    char buf[400];
+    std::string spill;
+    const std::string_view s = printed_into(buf, spill, std::fabs(v), std::chars_format::scientific, n - 1);
+    // s is d[.ddd]e+xx: the digits before and after the point, then the exponent.
+    const std::size_t k = std::min(s.find('e'), s.size());
+    const std::string_view mantissa = s.substr(0, k);
+    digits.add(mantissa.substr(0, 1));
+    if (mantissa.size() > 2) digits.add(mantissa.substr(2));
+    x = 0;
+    if (k + 1 < s.size()) {
+        const bool negative = s[k + 1] == '-';
+        for (std::size_t j = k + 2; j < s.size(); ++j) x = 10 * x + (s[j] - '0');
+        if (negative) x = -x;
     }
-    x = *p ? std::atoi(p + 1) : 0;
+}
+
+// Appends a field made of a sign and a body to `out`, right-aligned in
+// `width` characters (as it stands for width 0, unpadded for a negative
+// width).  A body that starts with an optional zero ("0.5") loses it when
+// the field is too narrow; what still does not fit becomes asterisks.
+void put_field(std::string& out, std::string_view sign, std::string_view body, bool optional_zero, int width,
+               std::string_view tail = {}) {
+    std::size_t total = sign.size() + body.size() + tail.size();
+    if (width != 0 && static_cast<long long>(total) > width && optional_zero) {
+        body.remove_prefix(1);
+        --total;
+    }
+    if (width > 0) {
+        if (total > static_cast<std::size_t>(width)) {
+            out.append(static_cast<std::size_t>(width), '*');
+            return;
+        }
+        // The usual narrow field goes in with one append.
+        char f[64];
+        const auto w = static_cast<std::size_t>(width);
+        if (w <= sizeof f) {
+            const std::size_t lead = w - total;
+            std::memset(f, ' ', lead);
+            char* p = f + lead;
+            for (const std::string_view piece : {sign, body, tail}) {
+                if (!piece.empty()) std::memcpy(p, piece.data(), piece.size());
+                p += piece.size();
+            }
+            out.append(f, w);
+            return;
+        }
+        out.append(w - total, ' ');
+    }
+    out += sign;
+    out += body;
+    out += tail;
+}
+
+// The sign written before a number.
+std::string_view sign_text(bool negative, bool plus) {
+    return negative ? std::string_view("-", 1) : plus ? std::string_view("+", 1) : std::string_view();
+}
+
+void integer_into(std::string& out, long long v, int width, int min_digits) {
+    const bool neg = v < 0;
+    const unsigned long long mag =
+        neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    char buf[24];
+    std::string_view digits(buf, static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, mag).ptr - buf));
+    if (min_digits < 0) {
+        put_field(out, sign_text(neg, false), digits, false, width);
+        return;
+    }
+    if (min_digits == 0 && v == 0) digits = {};
+    local_text body;
+    if (min_digits > static_cast<int>(digits.size()))
+        body.add(static_cast<std::size_t>(min_digits) - digits.size(), '0');
+    body.add(digits);
+    put_field(out, sign_text(neg, false), body.view(), false, width);
+}
+
+void fixed_into(std::string& out, double v, int width, int decimals, int scale, bool plus) {
+    if (!std::isfinite(v)) {
+        out += non_finite(v, width);
+        return;
+    }
+    const bool neg = std::signbit(v);
+    const double mag = std::fabs(v);
+    // Round |v| * 10^scale to `decimals` decimals, shifting the point in the
+    // digits rather than multiplying, so nothing is rounded twice.
+    char buf[400];
+    std::string spill;
+    local_text body;
+    const int prec = decimals + scale;
+    if (prec >= 0) {
+        const std::string_view s = printed_into(buf, spill, mag, std::chars_format::fixed, prec);
+        const auto dot = s.find('.');
+        if (scale == 0) {
+            body.add(s);
+            if (dot == std::string_view::npos) body.add('.');
+        } else {
+            const std::string_view intpart = s.substr(0, dot);
+            const std::string_view frac = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+            std::string all(intpart);
+            all += frac;
+            int point = static_cast<int>(intpart.size()) + scale;
+            if (point <= 0) {
+                all.insert(0, static_cast<std::size_t>(1 - point), '0');
+                point = 1;
+            }
+            if (point > static_cast<int>(all.size())) all.resize(static_cast<std::size_t>(point), '0');
+            std::string_view ip = std::string_view(all).substr(0, static_cast<std::size_t>(point));
+            const auto nz = ip.find_first_not_of('0');
+            ip = nz == std::string_view::npos ? std::string_view("0") : ip.substr(nz);
+            body.add(ip);
+            body.add('.');
+            body.add(std::string_view(all).substr(static_cast<std::size_t>(point)));
+        }
+    } else {
+        const double scaled = mag * std::pow(10.0, scale);
+        body.add(printed_into(buf, spill, scaled, std::chars_format::fixed, 0));
+        body.add('.');
+    }
+    const std::string_view b = body.view();
+    const bool optional_zero = b.size() > 1 && b[0] == '0' && b[1] == '.' && decimals > 0;
+    put_field(out, sign_text(neg, plus), b, optional_zero, width);
+}
+
+// The usual exponent form ("0.ddddE+xx", no scale factor, no exponent
+// width) of a finite value other than 0, built in one small buffer.  False
+// when the field needs the general path.
+bool usual_exponent_into(std::string& out, double v, int width, int digits, char letter) {
+    if (digits < 1 || digits > 17 || v == 0 || !std::isfinite(v)) return false;
+    char sci[32];
+    const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific, digits - 1);
+    if (r.ec != std::errc()) return false;
+    // sci is d[.ddd]e+xx
+    const char* e = std::find(sci, r.ptr, 'e');
+    int x = 0;
+    for (const char* q = e + 2; q < r.ptr; ++q) x = 10 * x + (*q - '0');
+    const int expo = (e[1] == '-' ? -x : x) + 1;
+    const int aexp = expo < 0 ? -expo : expo;
+    if (aexp > 999) return false;
+    char f[48];
+    std::size_t n = 0;
+    if (std::signbit(v)) f[n++] = '-';
+    const std::size_t mantissa_at = n;
+    f[n++] = '0';
+    f[n++] = '.';
+    f[n++] = sci[0];
+    for (const char* q = sci + 2; q < e; ++q) f[n++] = *q;
+    if (aexp <= 99) f[n++] = letter;
+    f[n++] = expo < 0 ? '-' : '+';
+    if (aexp >= 100) f[n++] = static_cast<char>('0' + aexp / 100);
+    f[n++] = static_cast<char>('0' + aexp / 10 % 10);
+    f[n++] = static_cast<char>('0' + aexp % 10);
+    put_field(out, std::string_view(f, mantissa_at), std::string_view(f + mantissa_at, n - mantissa_at), true, width);
+    return true;
+}
+
+void exponent_into(std::string& out, double v, int width, int digits, int exp_digits, int scale, char letter,
+                   bool plus, bool scientific) {
+    if (scale == 0 && exp_digits <= 0 && !plus && !scientific && usual_exponent_into(out, v, width, digits, letter))
+        return;
+    if (!std::isfinite(v)) {
+        out += non_finite(v, width);
+        return;
+    }
+    const bool neg = std::signbit(v);
+    int sig;
+    bool fits = true;
+    if (scientific) {
+        sig = digits + 1;
+    } else if (scale <= 0) {
+        sig = digits + scale;
+        fits = !(sig <= 0 || scale <= -digits);
+    } else {
+        fits = scale < digits + 2;
+        sig = digits + 1;
+    }
+    if (!fits) {
+        out += stars(width);
+        return;
+    }
+    local_text md;
+    int x = 0;
+    if (v == 0) {
+        md.add(static_cast<std::size_t>(sig), '0');
+    } else {
+        significant(v, sig, md, x);
+    }
+    const std::string_view d = md.view();
+    int expo;
+    local_text mant;
+    bool optional_zero = false;
+    if (scientific) {
+        expo = v == 0 ? 0 : x;
+        mant.add(d.substr(0, 1));
+        mant.add('.');
+        mant.add(d.substr(1));
+    } else if (scale <= 0) {
+        expo = v == 0 ? 0 : x + 1 - scale;
+        mant.add("0.");
+        mant.add(static_cast<std::size_t>(-scale), '0');
+        mant.add(d);
+        optional_zero = true;
+    } else {
+        expo = v == 0 ? 0 : x + 1 - scale;
+        mant.add(d.substr(0, static_cast<std::size_t>(scale)));
+        mant.add('.');
+        mant.add(d.substr(static_cast<std::size_t>(scale)));
+    }
+    const int aexp = expo < 0 ? -expo : expo;
+    char ebuf[16];
+    const std::string_view ed(ebuf, static_cast<std::size_t>(std::to_chars(ebuf, ebuf + sizeof ebuf, aexp).ptr - ebuf));
+    local_text etext;
+    if (exp_digits > 0) {
+        if (static_cast<int>(ed.size()) > exp_digits) {
+            out += stars(width);
+            return;
+        }
+        etext.add(letter);
+        etext.add(expo < 0 ? '-' : '+');
+        etext.add(static_cast<std::size_t>(exp_digits) - ed.size(), '0');
+        etext.add(ed);
+    } else if (aexp <= 99) {
+        etext.add(letter);
+        etext.add(expo < 0 ? '-' : '+');
+        if (aexp < 10) etext.add('0');
+        etext.add(ed);
+    } else if (aexp <= 999) {
+        etext.add(expo < 0 ? '-' : '+');
+        etext.add(ed);
+    } else {
+        out += stars(width);
+        return;
+    }
+    put_field(out, sign_text(neg, plus), mant.view(), optional_zero, width, etext.view());
+}
+
+std::string fixed_text(double v, int width, int decimals, int scale, bool plus) {
+    std::string s;
+    fixed_into(s, v, width, decimals, scale, plus);
+    return s;
+}
+
+std::string exponent_text(double v, int width, int digits, int exp_digits, int scale, char letter,
+                          bool plus, bool scientific) {
+    std::string s;
+    exponent_into(s, v, width, digits, exp_digits, scale, letter, plus, scientific);
+    return s;
 }
 
 }  // namespace
 
 std::string format_integer(long long v, int width, int min_digits) {
-    const bool neg = v < 0;
-    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    std::string digits = std::to_string(mag);
-    if (min_digits == 0 && v == 0) digits.clear();
-    if (min_digits > static_cast<int>(digits.size()))
-        digits.insert(0, static_cast<std::size_t>(min_digits) - digits.size(), '0');
-    std::string s = (neg ? "-" : "") + digits;
-    if (width == 0) return s;
-    return right(s, width);
+    std::string s;
+    integer_into(s, v, width, min_digits);
+    return s;
 }
-
-namespace {
-
-std::string fixed_text(double v, int width, int decimals, int scale, bool plus) {
-    if (!std::isfinite(v)) return non_finite(v, width);
-    const bool neg = std::signbit(v);
-    const double mag = std::fabs(v);
-    // Round |v| * 10^scale to `decimals` decimals, shifting the point in the
-    // digits rather than multiplying, so nothing is rounded twice.
-    std::string body;
-    const int prec = decimals + scale;
-    if (prec >= 0) {
-        const int n = std::snprintf(nullptr, 0, "%.*f", prec, mag);
-        std::string s(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(s.data(), s.size(), "%.*f", prec, mag);
-        s.pop_back();
-        std::string intpart = s.substr(0, s.find('.'));
-        std::string frac = s.find('.') == std::string::npos ? "" : s.substr(s.find('.') + 1);
-        std::string all = intpart + frac;
-        int point = static_cast<int>(intpart.size()) + scale;
-        if (point <= 0) {
-            all = std::string(static_cast<std::size_t>(1 - point), '0') + all;
-            point = 1;
-        }
-        while (point > static_cast<int>(all.size())) all += '0';
-        intpart = all.substr(0, static_cast<std::size_t>(point));
-        frac = all.substr(static_cast<std::size_t>(point));
-        const auto nz = intpart.find_first_not_of('0');
-        intpart = nz == std::string::npos ? "0" : intpart.substr(nz);
-        body = intpart + "." + frac;
-    } else {
-        const double scaled = mag * std::pow(10.0, scale);
-        const int n = std::snprintf(nullptr, 0, "%.0f", scaled);
-        std::string s(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(s.data(), s.size(), "%.0f", scaled);
-        s.pop_back();
-        body = s + ".";
-    }
-    std::string sign = neg ? "-" : (plus ? "+" : "");
-    std::string s = sign;
-    s += body;
-    const bool optional_zero = body.size() > 1 && body[0] == '0' && body[1] == '.' && decimals > 0;
-    if (width == 0) return s;
-    if (static_cast<int>(s.size()) > width && optional_zero) s.erase(sign.size(), 1);
-    return right(s, width);
-}
-
-std::string exponent_text(double v, int width, int digits, int exp_digits, int scale, char letter,
-                          bool plus, bool scientific) {
-    if (!std::isfinite(v)) return non_finite(v, width);
-    const bool neg = std::signbit(v);
-    int sig;
-    if (scientific) {
-        sig = digits + 1;
-    } else if (scale <= 0) {
-        sig = digits + scale;
-        if (sig <= 0 || scale <= -digits) return stars(width);
-    } else {
-        if (scale >= digits + 2) return stars(width);
-        sig = digits + 1;
-    }
-    std::string md;
-    int x = 0;
-    if (v == 0) {
-        md.assign(static_cast<std::size_t>(sig), '0');
-    } else {
-        significant(v, sig, md, x);
-    }
-    int expo;
-    std::string mant;
-    bool optional_zero = false;
-    if (scientific) {
-        expo = v == 0 ? 0 : x;
-        mant = md.substr(0, 1) + "." + md.substr(1);
-    } else if (scale <= 0) {
-        expo = v == 0 ? 0 : x + 1 - scale;
-        mant = "0." + std::string(static_cast<std::size_t>(-scale), '0') + md;
-        optional_zero = true;
-    } else {
-        expo = v == 0 ? 0 : x + 1 - scale;
-        mant = md.substr(0, static_cast<std::size_t>(scale)) + "." + md.substr(static_cast<std::size_t>(scale));
-    }
-    const int aexp = expo < 0 ? -expo : expo;
-    std::string etext;
-    if (exp_digits > 0) {
-        std::string ed = std::to_string(aexp);
-        if (static_cast<int>(ed.size()) > exp_digits) return stars(width);
-        etext = std::string(1, letter) + (expo < 0 ? "-" : "+") +
-                std::string(static_cast<std::size_t>(exp_digits) - ed.size(), '0') + ed;
-    } else if (aexp <= 99) {
-        etext = std::string(1, letter) + (expo < 0 ? "-" : "+") + (aexp < 10 ? "0" : "") +
-                std::to_string(aexp);
-    } else if (aexp <= 999) {
-        etext = std::string(expo < 0 ? "-" : "+") + std::to_string(aexp);
-    } else {
-        return stars(width);
-    }
-    const std::string sign = neg ? "-" : (plus ? "+" : "");
-    std::string s = sign + mant + etext;
-    if (width == 0) return s;
-    if (static_cast<int>(s.size()) > width && optional_zero) s = sign + mant.substr(1) + etext;
-    return right(s, width);
-}
-
-}  // namespace
 
 std::string format_fixed(double v, int width, int decimals, int scale) {
     return fixed_text(v, width, decimals, scale, false);
@@ -531,16 +727,17 @@ struct layout_walk {
 namespace {
 
 struct layout_writer : layout_walk<layout_writer> {
-    layout_writer(const std::vector<layout_value>& v, const std::string& text)
-        : vals(v), layout_text(text) {}
+    layout_writer(std::span<const layout_value> v, const std::string& text, std::string& o)
+        : vals(v), layout_text(text), out(o), record(o.size()) {}
 
-    const std::vector<layout_value>& vals;
+    std::span<const layout_value> vals;
     const std::string& layout_text;
+    std::string& out;       // records are written straight into it
+    std::size_t record;     // where the current record begins in `out`
     std::size_t next = 0;
-    std::string out;
-    std::string cur;
     bool plus = false;
     bool dollar = false;
+    std::string scratch;
 
     bool exhausted() const { return next >= vals.size(); }
     void on_literal(const item& it) { put(it.text); }
@@ -556,15 +753,46 @@ struct layout_writer : layout_walk<layout_writer> {
     }
     void on_data(const item& it) { data(it); }
 
+    // Puts a text at the current position of the record: blanks fill any
+    // gap before it, and a tab back lets it overwrite what is there.
     void put(std::string_view s) {
-        if (cur.size() < pos + s.size()) cur.resize(pos + s.size(), ' ');
-        cur.replace(pos, s.size(), s);
+        const std::size_t at = record + pos;
+        if (at > out.size()) out.append(at - out.size(), ' ');
+        if (at == out.size()) {
+            out.append(s);
+        } else {
+            const std::size_t over = std::min(s.size(), out.size() - at);
+            out.replace(at, over, s.substr(0, over));
+            out.append(s.substr(over));
+        }
         pos += s.size();
     }
+    // Puts a field that `f` appends to a string: straight into the record
+    // when the field goes at its end (the usual case), else through a scratch text.
+    template <class F>
+    void put_with(F f) {
+        const std::size_t at = record + pos;
+        if (at > out.size()) out.append(at - out.size(), ' ');
+        if (at == out.size()) {
+            f(out);
+            pos += out.size() - at;
+            return;
+        }
+        scratch.clear();
+        f(scratch);
+        put(scratch);
+    }
+    void put_blanks(std::size_t n) {
+        static constexpr std::string_view blanks = "                                ";
+        while (n > 0) {
+            const std::size_t k = std::min(n, blanks.size());
+            put(blanks.substr(0, k));
+            n -= k;
+        }
+    }
     void end_record() {
-        out += cur;
         out += '\n';
-        cur.clear();
+        record = out.size();
         pos = 0;
     }
     [[noreturn]] void mismatch(const char* what) const {
@@ -584,7 +812,7 @@ struct layout_writer : layout_walk<layout_writer> {
         if (v == 0) {
             i_digits = 1;
         } else {
-            std::string md;
+            local_text md;
             int x;
             significant(v, d > 0 ? d : 1, md, x);
             i_digits = x + 1;
@@ -600,39 +828,39 @@ struct layout_writer : layout_walk<layout_writer> {
         const layout_value& v = vals[next++];
         switch (it.what) {
         case item::a: {
-            std::string_view s;
-            std::string tmp;
-            if (v.what() == layout_value::kind::text) {
-                s = v.text();
-            } else {
-                mismatch("an A item was given a value that is not a text");
-            }
+            if (v.what() != layout_value::kind::text) mismatch("an A item was given a value that is not a text");
+            const std::string_view s = v.text();
             if (it.w < 0) {
                 put(s);
             } else if (static_cast<int>(s.size()) >= it.w) {
                 put(s.substr(0, static_cast<std::size_t>(it.w)));
             } else {
-                tmp.assign(static_cast<std::size_t>(it.w) - s.size(), ' ');
-                tmp += s;
-                put(tmp);
+                put_blanks(static_cast<std::size_t>(it.w) - s.size());
+                put(s);
             }
             break;
         }
         case item::i:
             if (v.what() != layout_value::kind::integer) mismatch("an I item was given a value that is not an integer");
-            put(format_integer(v.integer(), it.w, it.dd));
+            put_with([&](std::string& o) { integer_into(o, v.integer(), it.w, it.dd); });
             break;
-        case item::f:
-            put(fixed_text(real_of(v), it.w, it.dd, scale, plus));
+        case item::f: {
+            const double r = real_of(v);
+            put_with([&](std::string& o) { fixed_into(o, r, it.w, it.dd, scale, plus); });
             break;
+        }
         case item::e:
-        case item::d:
-            put(exponent_text(real_of(v), it.w, it.dd, it.ee, scale, it.what == item::e ? 'E' : 'D',
-                              plus, false));
+        case item::d: {
+            const double r = real_of(v);
+            const char letter = it.what == item::e ? 'E' : 'D';
+            put_with([&](std::string& o) { exponent_into(o, r, it.w, it.dd, it.ee, scale, letter, plus, false); });
             break;
-        case item::es:
-            put(exponent_text(real_of(v), it.w, it.dd, it.ee, 0, 'E', plus, true));
+        }
+        case item::es: {
+            const double r = real_of(v);
+            put_with([&](std::string& o) { exponent_into(o, r, it.w, it.dd, it.ee, 0, 'E', plus, true); });
             break;
+        }
         case item::g:
             if (v.what() == layout_value::kind::integer) {
                 put(format_integer(v.integer(), it.w));
@@ -669,15 +897,22 @@ record_layout& record_layout::operator=(const record_layout& o) {
 record_layout::record_layout(record_layout&&) noexcept = default;
 record_layout& record_layout::operator=(record_layout&&) noexcept = default;
 
-std::string record_layout::write(const std::vector<layout_value>& values) const {
-    layout_writer w(values, text_);
-    if (!w.walk(*root_)) throw std::invalid_argument("record layout \"" + text_ + "\" takes no values");
-    if (w.dollar) {
-        w.out += w.cur;
-    } else {
-        w.end_record();
+void record_layout::write_to(std::string& out, std::span<const layout_value> values) const {
+    const std::size_t before = out.size();
+    try {
+        layout_writer w(values, text_, out);
+        if (!w.walk(*root_)) throw std::invalid_argument("record layout \"" + text_ + "\" takes no values");
+        if (!w.dollar) w.end_record();
+    } catch (...) {
+        out.resize(before);
+        throw;
     }
-    return w.out;
+}
+
+std::string record_layout::write(std::span<const layout_value> values) const {
+    std::string out;
+    write_to(out, values);
+    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -686,14 +921,14 @@ std::string record_layout::write(const std::vector<layout_value>& values) const 
 namespace {
 
 struct layout_reader : layout_walk<layout_reader> {
-    layout_reader(const std::vector<layout_target>& t, const record_layout::more_records& m,
-                  std::string first)
-        : targets(t), more(m), cur(std::move(first)) {}
+    layout_reader(std::span<const layout_target> t, const record_layout::more_records& m, std::string_view first)
+        : targets(t), more(m), cur(first) {}
 
-    const std::vector<layout_target>& targets;
+    std::span<const layout_target> targets;
     const record_layout::more_records& more;
     std::size_t next = 0;
-    std::string cur;
+    std::string own;        // a further record, once one is read
+    std::string_view cur;   // the current record
     bool blank_zero = false;
     bool failed = false;
 
@@ -716,22 +951,22 @@ struct layout_reader : layout_walk<layout_reader> {
         if (!more) return false;
         auto r = more();
         if (!r) return false;
-        cur = std::move(*r);
+        own = std::move(*r);
+        cur = own;
         pos = 0;
         return true;
     }
 
+    // The next w characters of the record (blanks past its end); the rest
+    // of the record when w < 0.
     std::string field(int w) {
-        std::string f;
+        std::string f(pos < cur.size() ? cur.substr(pos, w < 0 ? std::string_view::npos : static_cast<std::size_t>(w))
+                                       : std::string_view{});
         if (w < 0) {
-            f = pos < cur.size() ? cur.substr(pos) : "";
             pos = std::max(pos, cur.size());
             return f;
         }
-        for (int k = 0; k < w; ++k) {
-            const std::size_t at = pos + static_cast<std::size_t>(k);
-            f += at < cur.size() ? cur[at] : ' ';
-        }
+        f.resize(static_cast<std::size_t>(w), ' ');
         pos += static_cast<std::size_t>(w);
         return f;
     }
@@ -756,8 +991,8 @@ struct layout_reader : layout_walk<layout_reader> {
         return s;
     }
 
-    // The field as a decimal text that strtod and strtof read; false when the
-    // field is not a number.
+    // The field as a decimal text (sign, digits with a point, 'e' and the
+    // exponent); false when the field is not a number.
     bool real_text(const std::string& f, int d, std::string& text) const {
         std::string s = squeeze(f);
         if (s.empty()) {
@@ -806,7 +1041,12 @@ struct layout_reader : layout_walk<layout_reader> {
         long long shift = 0;
         if (!point && d > 0) shift -= d;  // implied decimals
         if (!has_exp) shift -= scale;
-        const long long e = has_exp ? std::atoll(expo.c_str()) : 0;
+        // An exponent past any value's range only has to stay past it.
+        long long e = 0;
+        for (const char c : expo) {
+            if (c >= '0' && c <= '9') e = std::min(e * 10 + (c - '0'), 1000000LL);
+        }
+        if (!expo.empty() && expo[0] == '-') e = -e;
         text = sign + mant + "e" + std::to_string(e + shift);
         return true;
     }
@@ -814,14 +1054,11 @@ struct layout_reader : layout_walk<layout_reader> {
     bool assign_real(const layout_target& t, const std::string& f, int d) {
         std::string text;
         if (!real_text(f, d, text)) return false;
+        const std::string_view number = text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text);
         if (t.what() == layout_target::kind::single) {
-            const float v = std::strtof(text.c_str(), nullptr);
-            if (!std::isfinite(v)) return false;
-            *static_cast<float*>(t.place()) = v;
+            if (!free_detail::decimal_to_real(number, *static_cast<float*>(t.place()))) return false;
         } else if (t.what() == layout_target::kind::real) {
-            const double v = std::strtod(text.c_str(), nullptr);
-            if (!std::isfinite(v)) return false;
-            *static_cast<double*>(t.place()) = v;
+            if (!free_detail::decimal_to_real(number, *static_cast<double*>(t.place()))) return false;
         } else {
             return false;
         }
@@ -888,9 +1125,9 @@ struct layout_reader : layout_walk<layout_reader> {
 
 }  // namespace
 
-bool record_layout::read(std::string_view first, const std::vector<layout_target>& targets,
+bool record_layout::read(std::string_view first, std::span<const layout_target> targets,
                          const more_records& more) const {
-    layout_reader r(targets, more, std::string(first));
+    layout_reader r(targets, more, first);
     return r.walk(*root_) && !r.failed;
 }
 

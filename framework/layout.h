@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,11 +86,22 @@ public:
 
     // Writes the values as records.  Every record ends with '\n' except the
     // last when the layout ends in '$'.
-    std::string write(const std::vector<layout_value>& values) const;
+    std::string write(std::span<const layout_value> values) const;
+    std::string write(const std::vector<layout_value>& values) const {
+        return write(std::span<const layout_value>(values));
+    }
+    // The same, appended to `out` (a file's text built in one string).
+    void write_to(std::string& out, std::span<const layout_value> values) const;
 
     template <class... T>
     std::string operator()(const T&... values) const {
-        return write(std::vector<layout_value>{layout_value(values)...});
+        const layout_value v[] = {layout_value(values)..., layout_value(0)};
+        return write(std::span<const layout_value>(v, sizeof...(T)));
+    }
+    template <class... T>
+    void append(std::string& out, const T&... values) const {
+        const layout_value v[] = {layout_value(values)..., layout_value(0)};
+        write_to(out, std::span<const layout_value>(v, sizeof...(T)));
     }
 
     // Reads values from records.  `first` is the first record; further
@@ -97,12 +109,17 @@ public:
     // Returns false when a field does not hold a valid value or a record is
     // missing.
     using more_records = std::function<std::optional<std::string>()>;
-    bool read(std::string_view first, const std::vector<layout_target>& targets,
+    bool read(std::string_view first, std::span<const layout_target> targets,
               const more_records& more = {}) const;
+    bool read(std::string_view first, const std::vector<layout_target>& targets,
+              const more_records& more = {}) const {
+        return read(first, std::span<const layout_target>(targets), more);
+    }
 
     template <class... T>
     bool read_line(std::string_view record, T&... targets) const {
-        return read(record, std::vector<layout_target>{layout_target(targets)...});
+        const layout_target t[] = {layout_target(targets)...};
+        return read(record, std::span<const layout_target>(t));
     }
 
     const std::string& text() const { return text_; }

@@ -57,11 +57,13 @@ bool parameter_table::change_row_count(console& con) {
         con.out() << '\n' << prompt_text() << " ERROR - the number of rows cannot be negative\n";
         return false;
     }
-    const int shift = (n - i.nrows) * i.ncol;
-    if (shift > 0 && i.ntotal + (n - 1) * i.ncol > symbol_capacity) {
+    // In 64 bits: a huge count must not wrap round to one that seems to fit.
+    const long long wanted = static_cast<long long>(i.ntotal) + (static_cast<long long>(n) - 1) * i.ncol;
+    if (n > i.nrows && wanted > symbol_capacity) {
         con.out() << '\n' << prompt_text() << " ERROR - tried to generate too many symbol values\n";
         return false;
     }
+    const int shift = (n - i.nrows) * i.ncol;
     const int first_trailing = ireff(i.tabend + 1, 1);  // slot of the first trailing value
     const int last_trailing = ireff(i.ntotal, 1);
     auto& v = c.value;
@@ -74,7 +76,7 @@ bool parameter_table::change_row_count(console& con) {
     }
     const int old = i.nrows;
     i.nrows = n;
-    for (int row = old + 1; row <= n; ++row) {
+    for (int row = old + 1; i.ncol > 0 && row <= n; ++row) {
         for (int k = i.nhead + 1; k <= i.tabend; ++k) value(k, row) = c.deflt[static_cast<std::size_t>(k - 1)];
     }
     return true;

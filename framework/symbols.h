@@ -47,6 +47,11 @@ struct symbol_i {
     int nrows = 0;          // current table rows
     int extlastdot = 0;     // position of the last dot in the extension
     int saved = 0;          // 1 after save or q, 0 after a change
+    // Set by check_symbol (and the class checks it calls) when a value it
+    // refuses gives way to another (not a number, a table that would not
+    // fit, an atom label that is not there) and when the configuration named
+    // could not be loaded.  read_input_file clears it before each line.
+    bool refused = false;
 };
 
 // One parameter of a class's definition.

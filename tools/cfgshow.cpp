@@ -193,22 +193,45 @@ void assign_classes(run_context& ctx, cfgshow_state& s, std::array<float, 3>& lo
     }
 }
 
-// Brings a view angle into range by whole steps.
-float reduce_theta(float theta) {
-    while (theta > 180.0f) theta -= 180.0f;
-    while (theta < 0.0f) theta += 180.0f;
-    return theta;
+// Brings a view angle into range by whole steps of `step`: above `step`
+// down to (0, step], below 0 up to [0, step).  A remainder, not a loop of
+// subtractions, which would never end once a step no longer changes a float
+// as large as the angle.
+float reduce_angle(float angle, float step) {
+    if (angle > step) {
+        const float r = std::fmod(angle, step);
+        return r == 0.0f ? step : r;
+    }
+    if (angle < 0.0f) {
+        const float r = std::fmod(angle, step);
+        return r < 0.0f ? r + step : 0.0f;
+    }
+    return angle;
 }
 
-float reduce_phi(float phi) {
-    while (phi > 360.0f) phi -= 360.0f;
-    while (phi < 0.0f) phi += 360.0f;
-    return phi;
+float reduce_theta(float theta) { return reduce_angle(theta, 180.0f); }
+float reduce_phi(float phi) { return reduce_angle(phi, 360.0f); }
+
+// What cfgshow says about a style file that was read only in part, or that
+// could not be written back: the entries given in this run are not kept.
+void report_partial_read(run_context& ctx, const char* file, const style_file_read& read, const char* entries) {
+    static const record_layout stopped{R"((/'cfgshow> Line ',i0,' of ',a,' ',a,': "',a,'"'))"};
+    static const record_layout kept{
+        "('cfgshow> ',a,' is left as it is, so that none of its entries is lost: the ',a,' given in this run are not kept in it.')"};
+    std::string_view text = trim_right(read.text);
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    ctx.out() << stopped(read.line, file, read.why, text) << kept(file, entries);
+}
+
+void report_write_failure(run_context& ctx, const char* file, const std::string& why, const char* entries) {
+    static const record_layout failed{"(/'cfgshow> Could not write ',a,': ',a/'cfgshow> The ',a,' given in this run are not kept.')"};
+    ctx.out() << failed(file, why, entries);
 }
 
 // Step 11.5 to 11.7: bond lines typed at the console merged into the table.
 void ask_bonds(run_context& ctx, cfgshow_state& s) {
-    gnubondsread(s.bonds);
+    const style_file_read read = gnubondsread(s.bonds);
+    if (!read.whole) report_partial_read(ctx, gnubonds_name, read, "bond types");
     static const record_layout intro{
         "(/'cfgshow> For each new bond: type two atom symbols,'/' minimum and maximum lengths of bond, and "
         "radius of bond.'/' Type 0 0 0 0 0 to end bond input or ste 0 0 0 0 for stereo pairs.')"};
@@ -254,16 +277,19 @@ void ask_bonds(run_context& ctx, cfgshow_state& s) {
             types.push_back(b);
         }
     }
-    gnubondswrite(s.bonds);
+    std::string why;
+    if (read.whole && !gnubondswrite(s.bonds, gnubonds_name, &why))
+        report_write_failure(ctx, gnubonds_name, why, "bond types");
     static const record_layout total{"(/'cfgshow> Total number of bonds read in = ',i3)"};
     ctx.out() << total(static_cast<int>(types.size()));
 }
 
 // Step 11: plot styles, plot limits, bonds and view.
 void ask_styles(run_context& ctx, cfgshow_state& s) {
-    gnuatomsread(s.classes);
+    const style_file_read read = gnuatomsread(s.classes);
     static const record_layout nread{"(/'cfgshow> Number of classes read from gnuatoms.txt = ',i5)"};
     ctx.out() << nread(static_cast<int>(s.classes.classes.size()));
+    if (!read.whole) report_partial_read(ctx, gnuatoms_name, read, "classes");
 
     std::array<float, 3> lo{}, hi{};
     assign_classes(ctx, s, lo, hi);
@@ -278,7 +304,9 @@ void ask_styles(run_context& ctx, cfgshow_state& s) {
     }
     static const record_layout plotted{"(/'cfgshow> Following atom classes will be plotted:-',/(1x,i3,1x,a3))"};
     ctx.out() << plotted.write(v);
-    gnuatomswrite(s.classes);
+    std::string why;
+    if (read.whole && !gnuatomswrite(s.classes, gnuatoms_name, &why))
+        report_write_failure(ctx, gnuatoms_name, why, "classes");
 
     // Limits rounded outward to whole steps.  The truncation is done in
     // floating point: with no atom shown the limits stay near 1.0E30.

@@ -70,15 +70,24 @@ struct bond_type_table {
 inline constexpr const char* gnuatoms_name = "gnuatoms.txt";
 inline constexpr const char* gnubonds_name = "gnubonds.txt";
 
+// How much of a style file its reader took.
+struct style_file_read {
+    bool whole = true;  // every entry (or there was no file): it may be rewritten
+    int line = 0;       // else the line where reading stopped,
+    std::string text;   // what it holds,
+    std::string why;    // and why it was not taken
+};
+
 // Readers of the style files.  A missing file, or one whose first line does
 // not read, leaves the defaults and no entries; entries are read until the
-// end of the file, a line that does not read, or the capacity.
-void gnuatomsread(atom_class_table& t, const std::string& path = gnuatoms_name);
-void gnubondsread(bond_type_table& t, const std::string& path = gnubonds_name);
+// end of the file, a line that does not read, or the capacity.  A file read
+// only in part must not be rewritten: the entries after the stop would be lost.
+style_file_read gnuatomsread(atom_class_table& t, const std::string& path = gnuatoms_name);
+style_file_read gnubondsread(bond_type_table& t, const std::string& path = gnubonds_name);
 // Writers (created or replaced as a whole); false when the file could not
-// be written.
-bool gnuatomswrite(const atom_class_table& t, const std::string& path = gnuatoms_name);
-bool gnubondswrite(const bond_type_table& t, const std::string& path = gnubonds_name);
+// be written, with the reason in `why` when given.
+bool gnuatomswrite(const atom_class_table& t, const std::string& path = gnuatoms_name, std::string* why = nullptr);
+bool gnubondswrite(const bond_type_table& t, const std::string& path = gnubonds_name, std::string* why = nullptr);
 
 // Integers of the cfgshow blocks.  Per-atom vectors are indexed by atom
 // number (element 0 unused).

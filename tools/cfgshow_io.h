@@ -21,12 +21,13 @@ void read_answer(run_context& ctx, T&... targets) {
 }
 
 // Writes a whole file (created or replaced only once it is complete); false
-// when it could not be written.
-inline bool write_whole(const std::string& path, const std::string& text) {
+// when it could not be written, with the reason in `why` when given.
+inline bool write_whole(const std::string& path, const std::string& text, std::string* why = nullptr) {
     safe_file_writer out(path);
-    if (!out.is_open()) return false;
-    out.stream() << text;
-    return out.commit();
+    if (out.is_open()) out.stream() << text;
+    const bool ok = out.is_open() && out.commit();
+    if (!ok && why) *why = out.error();
+    return ok;
 }
 
 }  // namespace suite

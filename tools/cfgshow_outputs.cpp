@@ -1,6 +1,7 @@
 // cfgshow's three outputs: gnuplot data files and script, the ball-and-stick
 // hand-over files with the command that starts ballstick, and the .xyz file
 // for Jmol.
+#include <cmath>
 #include <string>
 
 #include "framework/files.h"
@@ -16,13 +17,16 @@ namespace suite {
 
 namespace {
 
-[[noreturn]] void cannot_write(const std::string& path) {
-    static const record_layout L{"(/'cfgshow> Not able to open file ',a)"};
-    stop_program(L(path));
+[[noreturn]] void cannot_write(const std::string& path, const std::string& why, const char* consequence = "") {
+    static const record_layout L{"(/'cfgshow> Not able to open file ',a/'cfgshow> ',a,a)"};
+    std::string text = L(path, why, consequence);
+    text.pop_back();
+    stop_program(text);
 }
 
-void write_or_stop(const std::string& path, const std::string& text) {
-    if (!write_whole(path, text)) cannot_write(path);
+void write_or_stop(const std::string& path, const std::string& text, const char* consequence = "") {
+    std::string why;
+    if (!write_whole(path, text, &why)) cannot_write(path, why, consequence);
 }
 
 // The shown atoms (those with a class) in atom order, with their plot
@@ -46,12 +50,24 @@ struct shown_atoms {
     }
 };
 
-// Prints a viewer command, runs it and prints its return code.
-void run_and_report(run_context& ctx, const std::string& command) {
+// Prints a viewer command, runs it and prints its return code.  A viewer
+// that fails ends the run with an error status: there is no picture.
+void run_and_report(run_context& ctx, const std::string& command, const char* viewer) {
     ctx.out() << free_line(command) << '\n';
     const int rc = run_command(ctx, command);
     ctx.out() << free_line(rc) << '\n';
+    if (rc != 0) {
+        static const record_layout L{"(/'cfgshow> ',a,' ended with return code ',i0,': no picture')"};
+        std::string text = L(viewer, rc);
+        text.pop_back();
+        stop_program(text);
+    }
 }
+
+// A view rotation as the ballstick parameter file takes it (f10.5): an
+// angle of a turn or more is brought within one turn, which leaves the
+// rotation as it was and keeps the number within its field.
+float within_one_turn(float degrees) { return std::fabs(degrees) >= 360.0f ? std::fmod(degrees, 360.0f) : degrees; }
 
 // Change to the input folder, then the command.
 std::string in_input_folder(const run_context& ctx, const std::string& command) {
@@ -171,17 +187,13 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
     static const record_layout values{"(7(1x,f10.5))"};
     const bond_type_table& bt = s.bonds;
     std::string params = base + ".pgpa\n" + base + ".pgpb\n" + ctx.hostc[host::pgout] + "\n";
-    params += values(s.r.rotx, s.r.roty);
+    params += values(within_one_turn(s.r.rotx), within_one_turn(s.r.roty));
     params += s.c.box_answer + "\n";
     params += values(bt.bond_rgb[0], bt.bond_rgb[1], bt.bond_rgb[2], bt.box_rgb[0], bt.box_rgb[1], bt.box_rgb[2],
                      bt.edge_radius);
     const std::string param_file = ctx.dirs.input + "mypgcfgshow.txt";
-    if (!write_whole(param_file, params)) {
-        static const record_layout L{"(/'cfgshow> Not able to open file ',a,' - ballstick not started')"};
-        ctx.out() << L(param_file);
-        return;
-    }
-    write_or_stop(ctx.dirs.input + "plot.txt", "mypgcfgshow.txt\n");
+    write_or_stop(param_file, params, " - ballstick not started");
+    write_or_stop(ctx.dirs.input + "plot.txt", "mypgcfgshow.txt\n", " - ballstick not started");
 
     const std::string command =
         in_input_folder(ctx, ctx.hostc[host::binaries] + ctx.hostc[host::cfgshow] + " < plot.txt");
@@ -189,7 +201,7 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
         static const record_layout L{"(/'cfgshow> The ballstick command is longer than ',i3,' characters:'/a)"};
         stop_program(L(text_width, command));
     }
-    run_and_report(ctx, command);
+    run_and_report(ctx, command, "ballstick");
 }
 
 void run_jmol(run_context& ctx, const cfgshow_state& s, const std::string& stem) {
@@ -204,9 +216,9 @@ void run_jmol(run_context& ctx, const cfgshow_state& s, const std::string& stem)
         ++n;
         body += atom_line(pad(cfg.mc.element[cfg.mi.atom_type[i]], 3), s.r.x[k], s.r.y[k], s.r.z[k]);
     }
-    // A file that cannot be written is left out; Jmol is started anyway.
-    write_whole(base + ".xyz", free_line(n) + "\nFilename: " + base + ".ato\n" + body);
-    run_and_report(ctx, in_input_folder(ctx, build_command(ctx, host::jmol, stem + ".xyz")));
+    // Jmol is not started on a file that is not there.
+    write_or_stop(base + ".xyz", free_line(n) + "\nFilename: " + base + ".ato\n" + body, " - Jmol not started");
+    run_and_report(ctx, in_input_folder(ctx, build_command(ctx, host::jmol, stem + ".xyz")), "Jmol");
 }
 
 }  // namespace suite

@@ -98,6 +98,40 @@ private:
     std::vector<int> counts_;
 };
 
+// What the definition file needs of a project's geometry: every atom placed,
+// no two bonded atoms at one position (a bond of no length, angles without
+// sides), and no atom with more partners than an atom line can name.
+void check_geometry(const gpr_project& p) {
+    for (std::size_t i = 0; i < p.atoms.size(); ++i) {
+        const gpr_atom& a = p.atoms[i];
+        if (!a.placed) {
+            static const record_layout L{"('readgpr> Atom ',i0,' has no coordinates in the Coord section')"};
+            throw gprimport_failure(L(static_cast<int>(i)));
+        }
+        if (static_cast<int>(a.partners.size()) > moldef_line_partner_capacity) {
+            static const record_layout L{
+                "('readgpr> Atom ',i0,' has more bonded partners than the ',i0,' an atom line of the .mol file can name')"};
+            throw gprimport_failure(L(static_cast<int>(i), moldef_line_partner_capacity));
+        }
+        for (int j : a.partners) {
+            const gpr_atom& b = p.atoms[static_cast<std::size_t>(j - 1)];
+            if (a.x == b.x && a.y == b.y && a.z == b.z) {
+                static const record_layout L{
+                    "('readgpr> Bonded atoms ',i0,' and ',i0,' lie at one position: no bond length can be measured')"};
+                throw gprimport_failure(L(static_cast<int>(i), j - 1));
+            }
+        }
+    }
+}
+
+// A measured value that goes into the definition file; one that is not a
+// finite single-precision number ends the run.
+float measured(float v, const char* what, const std::string& key) {
+    if (std::isfinite(v)) return v;
+    static const record_layout L{"('readgpr> The ',a,' of ',a,' does not fit a single-precision number')"};
+    throw gprimport_failure(L(what, key));
+}
+
 }  // namespace
 
 const char* element_symbol(int z) { return elements.at(static_cast<std::size_t>(z - 1)).symbol; }
@@ -177,6 +211,11 @@ gpr_project read_gpr(const line_supplier& next) {
     for (const auto& b : bonds) {
         auto& pa = atom(b.a, "Bonds").partners;
         auto& pb = atom(b.b, "Bonds").partners;
+        if (b.a == b.b) {
+            // A bond has no length, and its angles no sides.
+            static const record_layout L{"('readgpr> Atom ',i0,' is bonded to itself in the Bonds section')"};
+            throw gprimport_failure(L(b.a));
+        }
         if (static_cast<int>(pa.size()) < gpr_partner_capacity) pa.push_back(b.b + 1);
         if (static_cast<int>(pb.size()) < gpr_partner_capacity) pb.push_back(b.a + 1);
     }
@@ -185,6 +224,12 @@ gpr_project read_gpr(const line_supplier& next) {
         a.x = c.x * 10.0f;
         a.y = c.y * 10.0f;
         a.z = c.z * 10.0f;
+        a.placed = true;
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) {
+            static const record_layout L{
+                "('readgpr> The coordinates of atom ',i0,' do not fit a single-precision number in angstrom')"};
+            throw gprimport_failure(L(c.index));
+        }
     }
     for (const auto& c : charges) atom(c.index, "Charges").charge = c.q;
     return p;
@@ -233,6 +278,7 @@ std::string gpr_to_gmol(const gpr_project& p) {
     auto label = [&](std::size_t i) -> const std::string& {
         return comps[static_cast<std::size_t>(comp_of[i])].label;
     };
+    check_geometry(p);
     auto at = [&](int k) -> const gpr_atom& { return p.atoms[static_cast<std::size_t>(k - 1)]; };
 
     std::string out = free_line(".gmol", 1) + "\n";
@@ -271,8 +317,10 @@ std::string gpr_to_gmol(const gpr_project& p) {
             }
         }
     }
-    for (std::size_t k = 0; k < bonds.size(); ++k) out += free_line("bond", bonds.key(k), bonds.mean(k)) + "\n";
-    for (std::size_t k = 0; k < angles.size(); ++k) out += free_line("angle", angles.key(k), angles.mean(k)) + "\n";
+    for (std::size_t k = 0; k < bonds.size(); ++k)
+        out += free_line("bond", bonds.key(k), measured(bonds.mean(k), "bond length", bonds.key(k))) + "\n";
+    for (std::size_t k = 0; k < angles.size(); ++k)
+        out += free_line("angle", angles.key(k), measured(angles.mean(k), "angle", angles.key(k))) + "\n";
 
     int ndihedrals = 0;
     for (std::size_t r0 = 0; r0 < n; ++r0) {
@@ -295,7 +343,9 @@ std::string gpr_to_gmol(const gpr_project& p) {
                     const double c = std::clamp(dot(x, z), -1.0, 1.0);
                     const double sn = dot(cross(x, z), q) / norm(q);
                     const auto angle = static_cast<float>(std::atan2(sn, c) * degrees_per_radian);
-                    out += free_line("dihedral", v - 1, r - 1, s - 1, y - 1, angle) + "\n";
+                    const std::string atoms = free_line(v - 1, r - 1, s - 1, y - 1);
+                    out += free_line("dihedral", v - 1, r - 1, s - 1, y - 1, measured(angle, "dihedral angle", atoms)) +
+                           "\n";
                 }
             }
         }

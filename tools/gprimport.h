@@ -28,6 +28,7 @@ inline constexpr int gpr_partner_capacity = 200;
 struct gpr_atom {
     int element = 0;               // atomic number
     float x = 0, y = 0, z = 0;     // Å
+    bool placed = false;           // the Coord section gave its position
     float charge = 0;              // partial charge
     std::vector<int> partners;     // 1-based atom numbers (project index + 1)
 };

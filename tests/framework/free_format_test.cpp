@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +113,70 @@ TEST(FreeFormat, WritesRecordsThatReadBack) {
     double d = 0;
     ASSERT_TRUE(read_free(free_real_text(0.1), d));
     EXPECT_EQ(d, 0.1);
+}
+
+// Numbers convert to exactly what the C library's strtof and strtod give
+// for the same text (the free-format grammar's D and Q exponents and signed
+// exponents without a letter written as the C library reads them), over
+// random texts of every length and exponent and the edges of the range.
+TEST(FreeFormat, NumbersConvertAsTheCLibraryDoes) {
+    std::mt19937_64 gen(20240517);
+    std::vector<std::string> texts = {
+        "0", "-0", "+0.0", "1", "-1.", ".5", "3.4028235e38", "3.40282346e38", "3.4028235677973366e38",
+        "3.4028236e38", "1.17549435e-38", "1.4e-45", "7.0064923e-46", "7.006492321624087e-46", "1e-46",
+        "1e-50", "-1e-50", "2.4703282292062327e-324", "1e-400", "1.7976931348623157e308", "1e309",
+        "0.1", "0.3", "16777217", "9007199254740993", "1.00000005960464477539062500000000001",
+        "123456789012345678901234567890e-20", "1.5d3", "1.5D-3", "2q4", "1.5+3", "-2.5-1", "1E+00"};
+    const char* letters[] = {"e", "E", "d", "D", "q", "Q", ""};
+    for (int n = 0; n < 20000; ++n) {
+        std::string t;
+        if (gen() % 4 == 0) t += gen() % 2 ? "-" : "+";
+        const int digits = 1 + static_cast<int>(gen() % 24);
+        const int point = static_cast<int>(gen() % (digits + 2)) - 1;  // -1: no point
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) t += '.';
+            t += static_cast<char>('0' + gen() % 10);
+        }
+        if (gen() % 3 != 0) {
+            // An exponent: a letter and an optional sign, or a sign alone.
+            const std::string letter = letters[gen() % 7];
+            const std::string sign = letter.empty() || gen() % 2 ? (gen() % 2 ? "-" : "+") : "";
+            t += letter + sign + std::to_string(gen() % 46);
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        // The text as the C library reads it.
+        std::string c = t;
+        for (char& ch : c) {
+            if (ch == 'd' || ch == 'D' || ch == 'q' || ch == 'Q') ch = 'e';
+        }
+        for (std::size_t k = 1; k < c.size(); ++k) {
+            if ((c[k] == '+' || c[k] == '-') && c[k - 1] != 'e' && c[k - 1] != 'E') {
+                c.insert(k, 1, 'e');
+                break;
+            }
+        }
+        const float cf = std::strtof(c.c_str(), nullptr);
+        const double cd = std::strtod(c.c_str(), nullptr);
+        float f = -7.0f;
+        double d = -7.0;
+        SCOPED_TRACE(t);
+        ASSERT_EQ(free_detail::parse_real(t, f), std::isfinite(cf));
+        ASSERT_EQ(free_detail::parse_real(t, d), std::isfinite(cd));
+        if (std::isfinite(cf)) {
+            ASSERT_EQ(std::memcmp(&f, &cf, sizeof f), 0) << f << " " << cf;
+        }
+        if (std::isfinite(cd)) {
+            ASSERT_EQ(std::memcmp(&d, &cd, sizeof d), 0) << d << " " << cd;
+        }
+    }
+    // Not numbers at all.
+    for (const char* bad : {"", "+", "-", ".", "e5", "1e", "1e+", "0x10", "inf", "nan", "1.5.2", "1,5", "1e5.0",
+                            "1 5", "--1"}) {
+        float f = 0;
+        EXPECT_FALSE(free_detail::parse_real(bad, f)) << bad;
+    }
 }
 
 }  // namespace

@@ -106,6 +106,19 @@ TEST_F(GnuplotOutput, StereoPairsWithoutBondTypes) {
     expect_gnuplot_drew_without_errors();
 }
 
+TEST_F(GnuplotOutput, HugeStereoAnglesAreBroughtIntoRangeByWholeTurns) {
+    // Subtracting 180 no longer changes a float of 1e10: the reduction is a
+    // remainder.  As floats 1e10, 1e30 and 7e9 are whole numbers whose
+    // remainders by 180 and 360 are 100, 120 and 160; -1e10 gives -100 + 180.
+    const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water",
+                               "1\n" + first_answers + "ste 0 0 0 0\n1e10 1e30 -1e10 7e9\n1\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string gnu = read("water.gnu");
+    EXPECT_TRUE(contains(gnu, "\nset view  0.100000E+03, 0.120000E+03\n")) << gnu;
+    EXPECT_TRUE(contains(gnu, "\nset view  0.800000E+02, 0.160000E+03\n")) << gnu;
+    expect_gnuplot_drew_without_errors();
+}
+
 // ballstick through the command cfgshow builds: the binaries folder is the
 // build's, the device a PNG file in the input folder.
 class BallstickOutput : public ::testing::Test {
@@ -183,6 +196,48 @@ TEST_F(BallstickOutput, BondsJoinEachMoleculeAndTheBoxSurroundsThem) {
         ASSERT_LT(first, 12u);
         EXPECT_EQ(first % 3, 0u) << "the oxygen comes first in its molecule";
         EXPECT_TRUE(has(first + 1) && has(first + 2)) << "molecule of atom " << first + 1;
+    }
+}
+
+TEST_F(BallstickOutput, RotationsOfATurnOrMoreAreWrittenWithinOneTurn) {
+    // 100000 = 277 turns + 280 degrees; -250000 = -694 turns - 160 degrees.
+    const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water",
+                               "2\n" + first_answers + "0 0 0 0 0\n1\n100000 -250000\nn\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(lines_of(read_file(dir / "mypgcfgshow.txt"))[3], "  280.00000 -160.00000");
+    EXPECT_TRUE(contains(r.output, " Number of atoms in file =    12\n")) << "ballstick read the file";
+    EXPECT_GT(read_png((dir / "b.png").string()).width, 0);
+}
+
+TEST(ViewerFailures, AFailedViewerOrAnXyzFileThatCannotBeWrittenEndTheRunWithAnError) {
+    struct case_ {
+        std::string kind, answers;
+        std::string binaries, cfgshow, jmol;  // host commands
+        bool xyz_folder;                      // a folder in the place of water.xyz
+        std::string message;
+    };
+    const case_ cases[] = {
+        {"2", first_answers + "0 0 0 0 0\n1\n0 0\nn\n", "/bin", "false", "jmol", false,
+         "\ncfgshow> ballstick ended with return code 1: no picture\n"},
+        {"3", "1\n0\n", "/bin", "ballstick", "false", false, "\ncfgshow> Jmol ended with return code 1: no picture\n"},
+        {"3", "1\n0\n", "/bin", "ballstick", "", true, "cfgshow> Is a directory - Jmol not started\n"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.message);
+        temp_folder dir;
+        write_file(dir / "water.ato", water_ato(four_waters));
+        host_setup h;
+        h.binaries = c.binaries;
+        h.cfgshow = c.cfgshow;
+        // A Jmol that leaves a mark when it is started.
+        h.jmol = c.jmol.empty() ? (dir / "jmol").string() : c.jmol;
+        write_script(dir / "jmol", "touch '" + (dir / "jmol_started").string() + "'\n");
+        write_file(dir / "hostcmds.txt", h.text());
+        if (c.xyz_folder) std::filesystem::create_directory(dir / "water.xyz");
+        const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water", c.kind + "\n" + c.answers);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(r.output.ends_with(c.message)) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "jmol_started"));
     }
 }
 

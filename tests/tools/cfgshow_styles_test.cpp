@@ -25,8 +25,7 @@ protected:
 };
 
 TEST_F(StyleFiles, KnownClassesAreKeptAndNewOnesAskedForAndAdded) {
-    // The entry after the unreadable line is not read.
-    write_file(dir / "gnuatoms.txt", " 2.0 0.1 30.0\n O 3 0.35 4 9 0.9 0.1 0.1\n bad line\n H 1 0.1 1 1 1 1 1\n");
+    write_file(dir / "gnuatoms.txt", " 2.0 0.1 30.0\n O 3 0.35 4 9 0.9 0.1 0.1\n");
     const auto r = run("0.25 0 0 1\n5 3\n0 0 0 0 0\n1\n0 0\n");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "\ncfgshow> Number of classes read from gnuatoms.txt =     1\n"));
@@ -46,8 +45,10 @@ TEST_F(StyleFiles, AnUnreadableFirstLineGivesTheDefaults) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "gnuatoms.txt =     0\n"));
     EXPECT_TRUE(contains(r.output, "cfgshow> Total number of bonds read in =   0\n"));
-    EXPECT_TRUE(read("gnuatoms.txt").starts_with(" 1.0 0.05 45.0\n O       7    0.30000"));
-    EXPECT_EQ(read("gnubonds.txt"), "    0.20000    0.20000    0.20000    0.10000    0.10000    0.10000    0.05000\n");
+    // Files read in part are left as they are: rewritten, they would lose
+    // the entries after the line that stopped the read.
+    EXPECT_EQ(read("gnuatoms.txt"), " x y z\n O 3 0.35 4 9 0.9 0.1 0.1\n");
+    EXPECT_EQ(read("gnubonds.txt"), " 0.5 0.5\n O H 0.9 1.1 0.1\n");
 }
 
 TEST_F(StyleFiles, TypedBondsReplaceTheSamePairInEitherOrderOrAreAdded) {
@@ -76,7 +77,54 @@ TEST_F(StyleFiles, AtMost120ClassesAreRead) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(contains(r.output, "gnuatoms.txt =   120\n"));
     EXPECT_TRUE(contains(r.output, "cfgshow> Following atom classes will be plotted:-\n\n")) << r.output;
-    EXPECT_EQ(lines_of(read("gnuatoms.txt")).size(), 121u);
+    EXPECT_EQ(read("gnuatoms.txt"), text) << "the class past the 120 is not dropped from the file";
+}
+
+TEST_F(StyleFiles, AFileReadOnlyInPartIsLeftAsItIsAndTheLineThatStoppedTheReadIsNamed) {
+    struct case_ {
+        const char* file;
+        std::string text, message;
+    };
+    std::string many_bonds = " 0.2 0.2 0.2 0.1 0.1 0.1 0.05\n";
+    for (int k = 0; k < 821; ++k) many_bonds += " C" + std::to_string(k % 100) + " N 1 2 0.1\n";
+    const case_ cases[] = {
+        {"gnuatoms.txt", " 1.0 0.05 45.0\n O 7 0.3 1 15 1 0 0\n H x 0.2\n C 6 0.2 2 15 0 1 0\n",
+         "\ncfgshow> Line 3 of gnuatoms.txt does not read: \"H x 0.2\"\n"
+         "cfgshow> gnuatoms.txt is left as it is, so that none of its entries is lost: the classes given in this run "
+         "are not kept in it.\n"},
+        {"gnuatoms.txt", " 1.0 0.05 45.0\n O 7 0.3 1 15 1 0 0\n H 6 0.2\n",
+         "\ncfgshow> Line 3 of gnuatoms.txt does not read: \"H 6 0.2\"\n"},
+        {"gnubonds.txt", " 0.3 0.3 0.3 0.5 0.5 0.5 0.02\n O H 0.9 1.1 0.1\n\n H H 1.5 1.7 x\n O O 2 3 0.3\n",
+         "\ncfgshow> Line 4 of gnubonds.txt does not read: \"H H 1.5 1.7 x\"\n"
+         "cfgshow> gnubonds.txt is left as it is, so that none of its entries is lost: the bond types given in this "
+         "run are not kept in it.\n"},
+        {"gnubonds.txt", many_bonds,
+         "\ncfgshow> Line 822 of gnubonds.txt is past the 820 bond types the table holds: \"C20 N 1 2 0.1\"\n"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        write_file(dir / c.file, c.text);
+        const auto r = run("0.3 1 0 0\n7 1\n0.2 0 1 0\n6 2\nO O 2 3 0.2\n0 0 0 0 0\n1\n0 0\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(contains(r.output, c.message)) << r.output;
+        EXPECT_EQ(read(c.file), c.text);
+        std::filesystem::remove(dir / c.file);
+    }
+}
+
+TEST_F(StyleFiles, StyleFilesThatCannotBeWrittenBackAreNamedWithTheReason) {
+    // A folder in the place of each file: both are read as missing, and
+    // neither can be written.
+    std::filesystem::create_directory(dir / "gnuatoms.txt");
+    std::filesystem::create_directory(dir / "gnubonds.txt");
+    const auto r = run("0.3 1 0 0\n7 1\n0.2 0 1 0\n6 2\nO H 0.9 1.1 0.1\n0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "\ncfgshow> Could not write gnuatoms.txt: Is a directory\n"
+                                   "cfgshow> The classes given in this run are not kept.\n"))
+        << r.output;
+    EXPECT_TRUE(contains(r.output, "\ncfgshow> Could not write gnubonds.txt: Is a directory\n"
+                                   "cfgshow> The bond types given in this run are not kept.\n"))
+        << r.output;
 }
 
 using point = std::array<float, 3>;

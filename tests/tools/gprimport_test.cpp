@@ -255,7 +255,25 @@ TEST(Gprimport, RunsThatEndWithAMessage) {
     for (int k = 0; k < 10; ++k) many += std::to_string(k) + " 17\n";
     many += "!Charges\n";
     for (int k = 0; k < 10; ++k) many += std::to_string(k) + " 0.0" + std::to_string(k) + "\n";
+    // An atom bonded to 195 others: one partner more than an atom line names.
+    std::string star = "!Atoms\n";
+    for (int k = 0; k <= 195; ++k) star += std::to_string(k) + (k == 0 ? " 6\n" : " 1\n");
+    star += "!Bonds\n";
+    for (int k = 1; k <= 195; ++k) star += "0 " + std::to_string(k) + " S\n";
+    star += "!Coord\n";
+    for (int k = 0; k <= 195; ++k) star += std::to_string(k) + " " + std::to_string(0.01 * k) + " 0 0\n";
+    const std::string pair = "!Atoms\n0 6\n1 1\n!Bonds\n0 1 S\n";
     const end_case cases[] = {
+        // Projects whose geometry gives no numbers: nothing is written.
+        {"no coordinates", pair, "x", "\nreadgpr> Atom 0 has no coordinates in the Coord section\n"},
+        {"one position", pair + "!Coord\n0 0.1 0.1 0.1\n1 0.1 0.1 0.1\n", "x",
+         "\nreadgpr> Bonded atoms 0 and 1 lie at one position: no bond length can be measured\n"},
+        {"bonded to itself", "!Atoms\n0 6\n!Bonds\n0 0 S\n!Coord\n0 0 0 0\n", "x",
+         "\nreadgpr> Atom 0 is bonded to itself in the Bonds section\n"},
+        {"far apart", pair + "!Coord\n0 3e37 0 0\n1 -3e37 0 0\n", "x",
+         "\nreadgpr> The bond length of 1C 1H does not fit a single-precision number\n"},
+        {"too many partners", star, "x",
+         "\nreadgpr> Atom 0 has more bonded partners than the 194 an atom line of the .mol file can name\n"},
         {"missing", "", "nothere", "\nreadgpr> Could not open .gpr file : "},
         {"no atoms", "!Header gpr 100\n!End\n", "x", "No atoms found"},
         {"another folder", "!Atoms\n0 6\n", "../x", "names another folder"},

@@ -133,6 +133,18 @@ TEST(MolbuildProgram, ButaneDrawing) {
     EXPECT_EQ(read_file(f / "butane.ato"), ato);
 }
 
+// An atom list whose first atom names n partners (atoms 1 to n, numbered from 0).
+std::string partners_line(int n) {
+    std::string mol = ".gmol 1\natom 0 C 0 0 0 ";
+    mol += std::to_string(n);
+    for (int k = 1; k <= n; ++k) {
+        mol += ' ';
+        mol += std::to_string(k);
+    }
+    mol += '\n';
+    return mol;
+}
+
 TEST(MolbuildProgram, NothingIsWrittenWhenTheRunEnds) {
     struct end_case {
         const char* name;
@@ -155,6 +167,14 @@ TEST(MolbuildProgram, NothingIsWrittenWhenTheRunEnds) {
         {"one word", ".gmol\natom 0 C 0 0 0 0\n", {"butane"}, "", 1,
          "\nmolbuild> First line must have two numbers for file type: .gmol\n"},
         {"no name", butane_mol, {}, "e\n\n", 1, "\nmolbuild> No .mol file specified! - routine will exit\n\n"},
+        // Numbers past what a line or an integer holds.
+        {"partners past a line", partners_line(195), {"butane"}, "", 1,
+         "\nmolbuild> Atom line 2 is longer than a line can hold (3020 characters, 201 words): at most 194 partners "
+         "fit an atom line\n\n - check the .mol file\n"},
+        {"huge reference offset", "4\nt\n  1 C   *   map+2147483647+0\n", {"butane"}, "", 1,
+         "\nmolbuild> Label referred to by mapped atommap+2147483647+0 not found at row *** and column   3\n"},
+        {"huge column width", "2147483647\nt\n  1 C   C\n", {"butane"}, "", 1,
+         "\nmolbuild> Column width 2147483647 of the map drawing must be 1 to 3020\n"},
     };
     for (const auto& c : cases) {
         folder f;
@@ -212,6 +232,25 @@ TEST(MolbuildProgram, AtomListOfMoreThanAThousandAtoms) {
     EXPECT_EQ(read_file(f / "chain.ato"), ato);
 }
 
+// The run-settings lines of an atom list as the builder writes them.
+const std::string run_settings =
+    "temperature  0.300000E+03\nvibtemp  0.650000E+02\ndensity  0.100000E+00\necoredcore    1.00000    3.00000\n";
+
+TEST(MolbuildProgram, AnOffsetAtTheEndOfTheIntegersIsWrittenBackInFull) {
+    // Atom 1 is written as 1 - (-2147483648), past the largest 32-bit integer.
+    folder f;
+    const std::string text =
+        " .gmol -2147483648\n"
+        " atom 2147483649 O 0.0 0.0 0.0 0\n"
+        "potential O    0.65000E+00  0.31000E+01  0.15999E+02 -0.82000E+00 O  \n" +
+        run_settings;
+    write_file(f / "one.mol", text);
+    const auto r = f.molbuild({"one"}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(f / "one.mol"), text);
+    EXPECT_EQ(load(f / "one.ato").mi.natoms, 1);
+}
+
 TEST(MolbuildProgram, AtomListWithOffsetKeepsItsNumbering) {
     folder f;
     const std::string text =
@@ -223,11 +262,8 @@ TEST(MolbuildProgram, AtomListWithOffsetKeepsItsNumbering) {
         "angle H   O   H    104.52000\n"
         "extra   1   2    1.51390\n"
         "potential O    0.65000E+00  0.31000E+01  0.15999E+02 -0.82000E+00 O  \n"
-        "potential H    0.00000E+00  0.00000E+00  0.20000E+01  0.41000E+00 H  \n"
-        "temperature  0.300000E+03\n"
-        "vibtemp  0.650000E+02\n"
-        "density  0.100000E+00\n"
-        "ecoredcore    1.00000    3.00000\n";
+        "potential H    0.00000E+00  0.00000E+00  0.20000E+01  0.41000E+00 H  \n" +
+        run_settings;
     write_file(f / "water.mol", text);
     const auto r = f.molbuild({"water"}, "");
     ASSERT_EQ(r.status, 0) << r.output;
