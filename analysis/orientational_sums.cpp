@@ -44,8 +44,10 @@ worker_counters count_worker_tables(const lmn& list) {
         // The (m1, m2) of the rectangle |m1| <= l1, |m2| <= l2 less the two
         // corners where |m1 + m2| > l; each corner is a triangle of side
         // l1 + l2 - l.
-        const double excess = static_cast<double>(l1 + l2 - l);
-        c.cg += static_cast<double>(2 * l1 + 1) * static_cast<double>(2 * l2 + 1) - excess * (excess + 1);
+        if (l >= std::abs(l1 - l2) && l <= l1 + l2) {
+            const double excess = static_cast<double>(l1 + l2 - l);
+            c.cg += static_cast<double>(2 * l1 + 1) * static_cast<double>(2 * l2 + 1) - excess * (excess + 1);
+        }
         c.table = std::max({c.table, rotation_table_index(l1, n1, l1), rotation_table_index(l2, n2, l2)});
         c.direction = std::max(c.direction, l * l + 2 * l + 1);
     }
@@ -309,9 +311,12 @@ int thread_count(int threads) { return threads > 0 ? threads : omp_get_max_threa
 // molecules fold into one sum over (P + (-1)^l R), P = alpha_A(l1 n1)
 // alpha_B(l2 n2), R = alpha_B(l1 n1) alpha_A(l2 n2).
 //
-// Rows of pairs (one molecule A with every later B) are summed by one thread
-// each, in B order, and added to the totals in A order: the sums do not
-// depend on the number of threads.
+// The rows of pairs (one molecule A with every later B) are cut into runs of
+// rows with about equal numbers of pairs; the cut depends only on the
+// numbers of molecules, shells and coefficients.  Each run is summed by one
+// thread, row after row in B order, into a buffer of its own, and the
+// buffers are added in the order of the runs: the sums do not depend on the
+// number of threads, and no thread waits for another.
 
 namespace {
 
@@ -397,31 +402,35 @@ public:
 
     pair_sums run(std::ostream* progress) {
         pair_sums out;
-        out.nr = set_.nr;
-        out.ncoeffs = list_.size();
-        out.s.assign(at(set_.nr) * at(list_.size()), 0.0);
+        const int nr = set_.nr, nc = list_.size();
+        out.nr = nr;
+        out.ncoeffs = nc;
+        out.s.assign(at(nr) * at(nc), 0.0);
         const int nmol = static_cast<int>(mols_.size());
         print_first_line(progress, mols_, set_.identical);
+        const std::vector<int> bounds = row_runs(nmol, at(nr) * at(nc));
+        const int nruns = static_cast<int>(bounds.size()) - 1;
+        std::vector<run_sum> runs(at(std::max(nruns, 0)));
         long long terms = 0, coincident = 0;
 #pragma omp parallel num_threads(thread_count(set_.threads)) reduction(+ : terms, coincident)
         {
             scratch sc(*this);
-#pragma omp for schedule(dynamic, 1) ordered
-            for (int a = 0; a < nmol - 1; ++a) {
-                if (mols_[at(a)].kind != 0) row(a, sc);
-#pragma omp ordered
-                {
-                    for (const int i : sc.touched) {
-                        double* dst = out.s.data() + at(i) * at(out.ncoeffs);
-                        double* src = sc.row.data() + at(i) * at(out.ncoeffs);
-                        for (int k = 0; k < out.ncoeffs; ++k) {
-                            dst[k] += src[k];
-                            src[k] = 0.0;
-                        }
-                        sc.shell_touched[at(i)] = 0;
-                    }
-                    sc.touched.clear();
-                    if (progress && mols_[at(a)].kind != 0) *progress << free_line(a + 1) << '\n';
+#pragma omp for schedule(dynamic, 1)
+            for (int c = 0; c < nruns; ++c) {
+                run_sum& rs = runs[at(c)];
+                rs.s.assign(at(nr) * at(nc), 0.0);
+                rs.touched.assign(at(nr), 0);
+                for (int a = bounds[at(c)]; a < bounds[at(c) + 1]; ++a) {
+                    if (mols_[at(a)].kind != 0) row(a, sc, rs);
+                }
+            }
+#pragma omp for schedule(static)
+            for (int i = 0; i < nr; ++i) {
+                double* dst = out.s.data() + at(i) * at(nc);
+                for (const run_sum& rs : runs) {
+                    if (!rs.touched[at(i)]) continue;
+                    const double* src = rs.s.data() + at(i) * at(nc);
+                    for (int k = 0; k < nc; ++k) dst[k] += src[k];
                 }
             }
             terms += sc.terms;
@@ -429,18 +438,43 @@ public:
         }
         out.terms = terms;
         out.coincident = coincident;
+        if (progress) {
+            for (int a = 0; a < nmol - 1; ++a) {
+                if (mols_[at(a)].kind != 0) *progress << free_line(a + 1) << '\n';
+            }
+        }
         return out;
     }
 
 private:
+    // The sums of one run of rows, and the shells they reached.
+    struct run_sum {
+        std::vector<double> s;
+        std::vector<char> touched;
+    };
+
+    // The first row of every run and the end of the last: at most 64 runs,
+    // fewer when their buffers would take more than 128 MB.
+    static std::vector<int> row_runs(int nmol, std::size_t buffer) {
+        const long long rows = std::max(nmol - 1, 0);
+        const long long by_memory = std::max<long long>(1, (128LL << 20) / static_cast<long long>(8 * std::max<std::size_t>(buffer, 1)));
+        const long long n = std::min({64LL, by_memory, rows});
+        std::vector<int> bounds{0};
+        const double pairs = 0.5 * static_cast<double>(rows) * static_cast<double>(rows + 1);
+        double done = 0;
+        for (int a = 0; a < rows; ++a) {
+            done += static_cast<double>(rows - a);
+            if (done >= pairs * static_cast<double>(bounds.size()) / static_cast<double>(n) && a + 1 < rows)
+                bounds.push_back(a + 1);
+        }
+        if (rows > 0) bounds.push_back(static_cast<int>(rows));
+        return bounds;
+    }
+
     struct scratch {
         explicit scratch(const fast_sums& f)
-            : row(at(f.set_.nr) * at(f.list_.size()), 0.0), shell_touched(at(f.set_.nr), 0),
-              pr(at((f.lmax_pair_ + 1) * (f.lmax_pair_ + 1))), pi(pr.size()), er(at(f.wmax_)), ei(er.size()),
+            : pr(at((f.lmax_pair_ + 1) * (f.lmax_pair_ + 1))), pi(pr.size()), er(at(f.wmax_)), ei(er.size()),
               orr(er.size()), oi(er.size()) {}
-        std::vector<double> row;
-        std::vector<char> shell_touched;
-        std::vector<int> touched;
         std::vector<double> pr, pi;          // the pair direction
         std::vector<double> er, ei, orr, oi;  // Q of the group for even and odd l
         long long terms = 0, coincident = 0;
@@ -479,7 +513,7 @@ private:
         return alpha_.data() + base_[at(mol)] + lay.offset(l, n);
     }
 
-    void row(int a, scratch& sc) const {
+    void row(int a, scratch& sc, run_sum& rs) const {
         const oriented_molecule& ma = mols_[at(a)];
         const int nmol = static_cast<int>(mols_.size());
         terms_of_pair which;
@@ -488,11 +522,8 @@ private:
             if (!counted_pair(ma, mols_[at(b)], set_, which, v, sc.coincident)) continue;
             pair_direction(v.dx, v.dy, v.dz, lmax_pair_, sc.pr.data(), sc.pi.data());
             const int i = v.shell - 1;
-            if (!sc.shell_touched[at(i)]) {
-                sc.shell_touched[at(i)] = 1;
-                sc.touched.push_back(i);
-            }
-            double* row = sc.row.data() + at(i) * at(list_.size());
+            rs.touched[at(i)] = 1;
+            double* row = rs.s.data() + at(i) * at(list_.size());
             if (which.direct && which.reversed) {
                 add_both(a, b, sc, row);
                 sc.terms += 2;
