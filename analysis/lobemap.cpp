@@ -136,7 +136,7 @@ void run_lobemap(run_context& ctx) {
 
     run_coefficients(ctx, yi, "lobemap", [&](const box_atoms& atoms, const lmn& list, ylmfit_r& yr) {
         std::ostream& out = ctx.out();
-        const cg_cache cg = start_coefficient_worker(out, table, list, "LOBEMAP");
+        const cg_cache cg = start_coefficient_worker(out, table, list, "LOBEMAP", "lobemap");
         const int ndefs = yi.identical ? 1 : 2;
         std::vector<assembly_definition> search(at(ndefs));
         for (int d = 0; d < ndefs; ++d) {

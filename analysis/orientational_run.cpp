@@ -190,8 +190,8 @@ void run_coefficients(run_context& ctx, ylmfit_i& yi, std::string_view who, cons
 }
 
 cg_cache start_coefficient_worker(std::ostream& out, const lgamma_table& t, const lmn& list,
-                                  std::string_view worker_word) {
-    check_worker_capacity(out, list, worker_word);
+                                  std::string_view worker_word, std::string_view who) {
+    check_worker_capacity(out, list, worker_word, who);
     cg_cache cg = build_cg_cache(t, list);
     static const record_layout count{"(1x,'No. of CG coefficients = ',i10)"};
     out << count(static_cast<long long>(cg.cg.size()));

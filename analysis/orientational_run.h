@@ -114,6 +114,6 @@ void finish_coefficient_worker(std::ostream& out, std::string_view who, const lg
 // The start of both workers: the capacity test (the counters message names
 // `worker_word`), then the Clebsch-Gordan coefficients with their count.
 cg_cache start_coefficient_worker(std::ostream& out, const lgamma_table& t, const lmn& list,
-                                  std::string_view worker_word);
+                                  std::string_view worker_word, std::string_view who);
 
 }  // namespace suite

@@ -54,14 +54,15 @@ worker_counters count_worker_tables(const lmn& list) {
     return c;
 }
 
-void check_worker_capacity(std::ostream& out, const lmn& list, std::string_view worker_word) {
+void check_worker_capacity(std::ostream& out, const lmn& list, std::string_view worker_word, std::string_view who) {
     const worker_counters c = count_worker_tables(list);
     if (c.cg <= ylmfit_max_cg && c.table <= ylmfit_max_table && c.direction <= ylmfit_max_table) return;
     const record_layout counters{"(1x,'Counters ic, ilmnlm or ilm in " + std::string(worker_word) +
                                  "',3(1x,i10)/1x,' exceeded their limits',3(1x,i10))"};
     out << counters(static_cast<long long>(std::min(c.cg, 1.0e15)), c.table, c.direction, ylmfit_max_cg,
                     ylmfit_max_table, ylmfit_max_table);
-    stop_program("The coefficient list needs larger tables than the program holds (smaller l values or fewer "
+    stop_program(std::string(who) +
+                 "> The coefficient list needs larger tables than the program holds (smaller l values or fewer "
                  "coefficients fit): nothing written");
 }
 

@@ -62,9 +62,10 @@ struct worker_counters {
 worker_counters count_worker_tables(const lmn& list);
 
 // Stops the program with the counters message ("LOBEMAP" or "BANG" in it)
-// when the list needs more than the worker holds, before anything is built.
-// The limits also keep every factorial within fctrln(250).
-void check_worker_capacity(std::ostream& out, const lmn& list, std::string_view worker_word);
+// when the list needs more than the worker holds, before anything is built;
+// `who` ("lobemap", "ylmfit") begins the closing line.  The limits also keep
+// every factorial within fctrln(250).
+void check_worker_capacity(std::ostream& out, const lmn& list, std::string_view worker_word, std::string_view who);
 
 // The Clebsch-Gordan coefficients of every entry, in the order of the pair
 // sums: entry k, m1 = -l1 .. l1, m2 = max(-l2, -l - m1) .. min(l2, l - m1).

@@ -135,7 +135,7 @@ void run_ylmfit(run_context& ctx) {
     check_positive(second.axis2, "axiss2");
 
     run_coefficients(ctx, yi, "ylmfit", [&](const box_atoms& atoms, const lmn& list, ylmfit_r& yr) {
-        const cg_cache cg = start_coefficient_worker(ctx.out(), table, list, "BANG");
+        const cg_cache cg = start_coefficient_worker(ctx.out(), table, list, "BANG", "ylmfit");
         const worker_molecules wm = ylmfit_molecules(atoms, centre, second, yi.identical);
         finish_coefficient_worker(ctx.out(), "ylmfit", table, list, cg, wm, yi.identical, yr);
     });

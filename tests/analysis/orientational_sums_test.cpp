@@ -27,6 +27,19 @@ const lgamma_table& table() {
     return *t;
 }
 
+// The settings of a coefficient list.
+ylmfit_i list_settings(std::vector<int> l1, std::vector<int> l2, std::vector<int> l, int n1step, int n2step,
+                       bool identical) {
+    ylmfit_i yi;
+    yi.l1values = std::move(l1);
+    yi.l2values = std::move(l2);
+    yi.lvalues = std::move(l);
+    yi.n1step = n1step;
+    yi.n2step = n2step;
+    yi.identical = identical;
+    return yi;
+}
+
 std::string entries(const lmn& list) {
     std::ostringstream s;
     for (int k = 0; k < list.size(); ++k) {
@@ -56,24 +69,13 @@ TEST(CoefficientList, OrderStepsAndTheDifferFlag) {
         {{-1, 1}, {1}, {0, 5}, 0, 0, false, "(1,1,0;0,0)"},
     };
     for (const list_case& c : cases) {
-        ylmfit_i yi;
-        yi.l1values = c.l1;
-        yi.l2values = c.l2;
-        yi.lvalues = c.l;
-        yi.n1step = c.n1step;
-        yi.n2step = c.n2step;
-        yi.identical = c.identical;
         std::ostringstream out;
-        EXPECT_EQ(entries(build_coefficient_list(yi, out)), c.want);
+        EXPECT_EQ(entries(build_coefficient_list(list_settings(c.l1, c.l2, c.l, c.n1step, c.n2step, c.identical), out)),
+                  c.want);
     }
     // The console line of an entry, and a list that stops at 1600 entries
     // even when its steps would go on for ever.
-    ylmfit_i yi;
-    yi.l1values = {2000000000};
-    yi.l2values = {2000000000};
-    yi.lvalues = {0};
-    yi.n1step = 1;
-    yi.n2step = 1;
+    const ylmfit_i yi = list_settings({2000000000}, {2000000000}, {0}, 1, 1, true);
     std::ostringstream out;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(build_coefficient_list(yi, out).size(), ylmfit_max_coefficients);
@@ -257,15 +259,8 @@ TEST(PairSums, FastSumsEqualThePlainLoopAndDoNotDependOnTheThreads) {
         {{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 5}, 1, 1, false},
     };
     for (const sums_case& c : cases) {
-        ylmfit_i yi;
-        yi.l1values = c.l1;
-        yi.l2values = c.l2;
-        yi.lvalues = c.l;
-        yi.n1step = c.n1step;
-        yi.n2step = c.n2step;
-        yi.identical = c.identical;
         std::ostringstream out;
-        const lmn list = build_coefficient_list(yi, out);
+        const lmn list = build_coefficient_list(list_settings(c.l1, c.l2, c.l, c.n1step, c.n2step, c.identical), out);
         const cg_cache cg = build_cg_cache(table(), list);
         const std::vector<oriented_molecule> mols = random_molecules(7, 40, !c.identical);
         pair_sum_settings set;
@@ -333,10 +328,10 @@ TEST(WorkerCapacity, ListsBeyondTheTablesStopBeforeAnythingIsBuilt) {
         std::ostringstream out;
         const auto start = std::chrono::steady_clock::now();
         if (c.fits) {
-            EXPECT_NO_THROW(check_worker_capacity(out, list, "BANG"));
+            EXPECT_NO_THROW(check_worker_capacity(out, list, "BANG", "ylmfit"));
             EXPECT_EQ(out.str(), "");
         } else {
-            EXPECT_THROW(check_worker_capacity(out, list, "BANG"), program_stop);
+            EXPECT_THROW(check_worker_capacity(out, list, "BANG", "ylmfit"), program_stop);
             EXPECT_EQ(out.str(), " Counters ic, ilmnlm or ilm in BANG" + c.counters +
                                      "\n  exceeded their limits     380000       1600       1600\n");
         }
