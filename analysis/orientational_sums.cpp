@@ -419,8 +419,7 @@ public:
 #pragma omp for schedule(dynamic, 1)
             for (int c = 0; c < nruns; ++c) {
                 run_sum& rs = runs[at(c)];
-                rs.s.assign(at(nr) * at(nc), 0.0);
-                rs.touched.assign(at(nr), 0);
+                rs.shells.resize(at(nr));
                 for (int a = bounds[at(c)]; a < bounds[at(c) + 1]; ++a) {
                     if (mols_[at(a)].kind != 0) row(a, sc, rs);
                 }
@@ -429,9 +428,9 @@ public:
             for (int i = 0; i < nr; ++i) {
                 double* dst = out.s.data() + at(i) * at(nc);
                 for (const run_sum& rs : runs) {
-                    if (!rs.touched[at(i)]) continue;
-                    const double* src = rs.s.data() + at(i) * at(nc);
-                    for (int k = 0; k < nc; ++k) dst[k] += src[k];
+                    const std::vector<double>& src = rs.shells[at(i)];
+                    if (src.empty()) continue;
+                    for (int k = 0; k < nc; ++k) dst[k] += src[at(k)];
                 }
             }
             terms += sc.terms;
@@ -448,10 +447,10 @@ public:
     }
 
 private:
-    // The sums of one run of rows, and the shells they reached.
+    // The sums of one run of rows: a row of coefficients for every shell
+    // that its pairs reached (none for the others).
     struct run_sum {
-        std::vector<double> s;
-        std::vector<char> touched;
+        std::vector<std::vector<double>> shells;
     };
 
     // The first row of every run and the end of the last: at most 64 runs,
@@ -522,9 +521,9 @@ private:
         for (int b = a + 1; b < nmol; ++b) {
             if (!counted_pair(ma, mols_[at(b)], set_, which, v, sc.coincident)) continue;
             pair_direction(v.dx, v.dy, v.dz, lmax_pair_, sc.pr.data(), sc.pi.data());
-            const int i = v.shell - 1;
-            rs.touched[at(i)] = 1;
-            double* row = rs.s.data() + at(i) * at(list_.size());
+            std::vector<double>& shell = rs.shells[at(v.shell - 1)];
+            if (shell.empty()) shell.assign(at(list_.size()), 0.0);
+            double* row = shell.data();
             if (which.direct && which.reversed) {
                 add_both(a, b, sc, row);
                 sc.terms += 2;
@@ -544,16 +543,22 @@ private:
             const std::complex<float>* b1 = table(b, g.l1, g.n1);
             const std::complex<float>* a2 = table(a, g.l2, g.n2);
             const int w1 = 2 * g.l1 + 1, w2 = 2 * g.l2 + 1;
+            // Complex products written out: no library call for the
+            // infinities that these tables never hold.
             for (int i1 = 0; i1 < w1; ++i1) {
-                const std::complex<double> x1 = a1[i1], y1 = b1[i1];
+                const double xr = a1[i1].real(), xi = a1[i1].imag(), yr = b1[i1].real(), yi = b1[i1].imag();
+                double* er = sc.er.data() + i1 * w2;
+                double* ei = sc.ei.data() + i1 * w2;
+                double* orr = sc.orr.data() + i1 * w2;
+                double* oi = sc.oi.data() + i1 * w2;
                 for (int i2 = 0; i2 < w2; ++i2) {
-                    const std::complex<double> p = x1 * std::complex<double>(b2[i2]);
-                    const std::complex<double> r = y1 * std::complex<double>(a2[i2]);
-                    const std::size_t q = at(i1 * w2 + i2);
-                    sc.er[q] = p.real() + r.real();
-                    sc.ei[q] = p.imag() + r.imag();
-                    sc.orr[q] = p.real() - r.real();
-                    sc.oi[q] = p.imag() - r.imag();
+                    const double br = b2[i2].real(), bi = b2[i2].imag(), ar = a2[i2].real(), ai = a2[i2].imag();
+                    const double pr = xr * br - xi * bi, pi = xr * bi + xi * br;
+                    const double rr = yr * ar - yi * ai, ri = yr * ai + yi * ar;
+                    er[i2] = pr + rr;
+                    ei[i2] = pi + ri;
+                    orr[i2] = pr - rr;
+                    oi[i2] = pi - ri;
                 }
             }
             for (const int k : g.entries) {
@@ -572,12 +577,13 @@ private:
             const std::complex<float>* y = table(m2, g.l2, g.n2);
             const int w1 = 2 * g.l1 + 1, w2 = 2 * g.l2 + 1;
             for (int i1 = 0; i1 < w1; ++i1) {
-                const std::complex<double> x1 = x[i1];
+                const double xr = x[i1].real(), xi = x[i1].imag();
+                double* er = sc.er.data() + i1 * w2;
+                double* ei = sc.ei.data() + i1 * w2;
                 for (int i2 = 0; i2 < w2; ++i2) {
-                    const std::complex<double> p = x1 * std::complex<double>(y[i2]);
-                    const std::size_t q = at(i1 * w2 + i2);
-                    sc.er[q] = p.real();
-                    sc.ei[q] = p.imag();
+                    const double yr = y[i2].real(), yi = y[i2].imag();
+                    er[i2] = xr * yr - xi * yi;
+                    ei[i2] = xr * yi + xi * yr;
                 }
             }
             for (const int k : g.entries) {
@@ -594,14 +600,22 @@ private:
         const float* c = cg_.cg.data() + cg_.first[at(k)];
         const double* pr = sc.pr.data() + l * l + l;
         const double* pi = sc.pi.data() + l * l + l;
-        double acc = 0.0;
+        // Two sums, alternate terms of each row, so that the additions do not
+        // wait for one another.
+        double even = 0.0, odd = 0.0;
         for (int m1 = -l1; m1 <= l1; ++m1) {
             const int lo = std::max(-l2, -l - m1), hi = std::min(l2, l - m1);
             const double* r = qr + (m1 + l1) * w2 + l2;
             const double* s = qi + (m1 + l1) * w2 + l2;
-            for (int m2 = lo; m2 <= hi; ++m2) acc += static_cast<double>(*c++) * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
+            int m2 = lo;
+            for (; m2 < hi; m2 += 2) {
+                even += static_cast<double>(c[0]) * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
+                odd += static_cast<double>(c[1]) * (r[m2 + 1] * pr[m1 + m2 + 1] + s[m2 + 1] * pi[m1 + m2 + 1]);
+                c += 2;
+            }
+            if (m2 == hi) even += static_cast<double>(*c++) * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
         }
-        return acc;
+        return even + odd;
     }
 
     const lmn& list_;
