@@ -113,7 +113,7 @@ lmn build_coefficient_list(const ylmfit_i& yi, std::ostream& out) {
                 if (l < lo || l > static_cast<long long>(l1) + l2) continue;
                 for (long long n1 = 0; n1 <= l1; n1 = next_n(n1, yi.n1step)) {
                     for (long long n2 = 0; n2 <= l2; n2 = next_n(n2, yi.n2step)) {
-                        if ((l1 + l2 + l) % 2 != 0 && n1 == 0 && n2 == 0) continue;
+                        if ((static_cast<long long>(l1) + l2 + l) % 2 != 0 && n1 == 0 && n2 == 0) continue;
                         // A full list drops the rest.
                         if (list.size() == ylmfit_max_coefficients) return list;
                         list.add(l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
