@@ -324,7 +324,6 @@ namespace {
 struct coefficient_group {
     int l1, n1, l2, n2;
     std::vector<int> entries;
-    bool even = false, odd = false;  // some entry has an even (odd) l
 };
 
 std::vector<coefficient_group> groups_of(const lmn& list) {
@@ -335,11 +334,10 @@ std::vector<coefficient_group> groups_of(const lmn& list) {
             return c.l1 == l1 && c.n1 == n1 && c.l2 == l2 && c.n2 == n2;
         });
         if (g == groups.end()) {
-            groups.push_back({l1, n1, l2, n2, {}, false, false});
+            groups.push_back({l1, n1, l2, n2, {}});
             g = groups.end() - 1;
         }
         g->entries.push_back(k);
-        (list.l[at(k)] % 2 == 0 ? g->even : g->odd) = true;
     }
     return groups;
 }
