@@ -104,7 +104,9 @@ const params co_settings = {
 // Every coefficient in every shell from the atoms: origins and frames from
 // the atom positions (Z along the first axis direction, Y along the part of
 // the second perpendicular to it), z-y-z Euler angles by scipy, Wigner D and
-// Clebsch-Gordan values by sympy, every ordered pair of distinct molecules.
+// Clebsch-Gordan values by sympy; with identical definitions every ordered
+// pair of distinct molecules, else every pair from a molecule of kind 1 to
+// one of kind 2.
 const char* coefficients_script = R"(
 import json, sys, math, cmath, functools
 import numpy as np
@@ -143,11 +145,12 @@ for path in sys.argv[1:]:
     box, nr = d['box'], d['nr']
     delta = min(d['rmax'] / box, 0.5) / nr
     mols = [frame(m) for m in d['molecules']]
+    kinds = [m['kind'] for m in d['molecules']]
     coeffs = d['coefficients']
     s = np.zeros((nr, len(coeffs)))
     for a, (oa, ea) in enumerate(mols):
         for b, (ob, eb) in enumerate(mols):
-            if a == b:
+            if a == b or (not d['identical'] and (kinds[a], kinds[b]) != (1, 2)):
                 continue
             v = (ob - oa) / box
             v -= np.round(v)
@@ -165,19 +168,20 @@ for path in sys.argv[1:]:
                             continue
                         t += cg(l1, m1, l2, m2, l) * D(l1, m1, n1, ea) * D(l2, m2, n2, eb) * C(l, m, theta, phi)
                 s[shell, k] += t.real
-    n = len(mols)
+    n1n2 = len(mols) ** 2 if d['identical'] else kinds.count(1) * kinds.count(2)
     for i in range(nr):
         vol = 4 * math.pi / 3 * (((i + 1) * delta) ** 3 - (i * delta) ** 3)
         for k, (l1, l2, l, n1, n2) in enumerate(coeffs):
-            print((2 * l1 + 1) * (2 * l2 + 1) * s[i, k] / (n * n * vol) - (1 if k == 0 else 0))
+            print((2 * l1 + 1) * (2 * l2 + 1) * s[i, k] / (n1n2 * vol) - (1 if k == 0 else 0))
 )";
 
 struct molecule_spec {
     fixture_molecule molecule;
     std::vector<int> origin, axis1, axis2;  // atoms within the molecule, from 0
+    int kind = 1;
 };
 
-std::string json_of(double box, int nr, double rmax, const std::vector<molecule_spec>& mols,
+std::string json_of(double box, int nr, double rmax, bool identical, const std::vector<molecule_spec>& mols,
                     const std::vector<std::array<int, 5>>& coeffs) {
     std::ostringstream s;
     s.precision(17);
@@ -186,7 +190,8 @@ std::string json_of(double box, int nr, double rmax, const std::vector<molecule_
         for (std::size_t i = 0; i < v.size(); ++i) s << (i ? "," : "") << v[i];
         s << ']';
     };
-    s << "{\"box\":" << box << ",\"nr\":" << nr << ",\"rmax\":" << rmax << ",\"molecules\":[";
+    s << "{\"box\":" << box << ",\"nr\":" << nr << ",\"rmax\":" << rmax
+      << ",\"identical\":" << (identical ? "true" : "false") << ",\"molecules\":[";
     for (std::size_t m = 0; m < mols.size(); ++m) {
         const fixture_molecule& f = mols[m].molecule;
         s << (m ? "," : "") << "{\"atoms\":[";
@@ -199,7 +204,7 @@ std::string json_of(double box, int nr, double rmax, const std::vector<molecule_
         ints(mols[m].axis1);
         s << ",\"axis2\":";
         ints(mols[m].axis2);
-        s << '}';
+        s << ",\"kind\":" << mols[m].kind << '}';
     }
     s << "],\"coefficients\":[";
     for (std::size_t k = 0; k < coeffs.size(); ++k) {
@@ -225,12 +230,13 @@ std::vector<std::array<int, 5>> header_coefficients(const std::string& file) {
     return coeffs;
 }
 
-TEST(YlmfitProgram, TwoMoleculesGiveEveryCoefficientAsWorkedOutIndependently) {
+TEST(YlmfitProgram, SmallBoxesGiveEveryCoefficientAsWorkedOutIndependently) {
     struct pair_case {
         std::string name;
         std::vector<molecule_spec> mols;
         params settings;
         std::vector<std::string> nonzero;  // coefficients that must not vanish
+        bool identical = true;
     };
     const std::vector<pair_case> cases = {
         // Identical definitions whose l2 list holds a value the l1 list has
@@ -247,6 +253,18 @@ TEST(YlmfitProgram, TwoMoleculesGiveEveryCoefficientAsWorkedOutIndependently) {
           {"l2values", "0 1 2"}, {"lvalues", "0 1 2 3 4"}, {"n1step", "1"}, {"n2step", "1"}, {"atom-c", "OW"},
           {"axisc1", "z 2 3"}, {"axisc2", "y 2"}, {"atom-s", "OW"}},
          {"(2,2,2;1,1)", "(2,1,1;2,1)"}},
+        // Two kinds in turn: C-O (atom-c C) and water (atom-s OW); the pairs
+        // of the second and third molecules run from B to A in the list.
+        {"C-O and water",
+         {{carbon_monoxide({5, 5, 5}, {0.3, -0.4, 0.87}), {0}, {1}, {}, 1},
+          {water({11, 6, 8}, {0.9, 0.3, -0.2}, {-0.3, 0.5, 0.8}), {0}, {1, 2}, {1}, 2},
+          {carbon_monoxide({5, 12, 12}, {-0.5, 0.2, 0.3}), {0}, {1}, {}, 1},
+          {water({9, 11, 5}, {-0.4, -0.7, 0.55}, {0.8, -0.1, 0.6}), {0}, {1, 2}, {1}, 2}},
+         {{"fnameato", "box.ato"}, {"nr", "10"}, {"rmax", "10"}, {"nsumt", "0"}, {"l1values", "0 1 2"},
+          {"l2values", "0 1 2"}, {"lvalues", "0 1 2 3"}, {"n1step", "0"}, {"n2step", "1"}, {"atom-c", "C"},
+          {"axisc1", "z 2"}, {"axisc2", "y"}, {"atom-s", "OW"}, {"axiss1", "z 2 3"}, {"axiss2", "y 2"}},
+         {"(1,2,3;0,1)", "(0,2,2;0,2)"},
+         false},
     };
     // Both programs run first; one Python run then works out both.
     std::vector<std::unique_ptr<program_folder>> folders;
@@ -260,7 +278,7 @@ TEST(YlmfitProgram, TwoMoleculesGiveEveryCoefficientAsWorkedOutIndependently) {
         ASSERT_EQ(r.status, 0) << r.output;
         const auto coeffs = header_coefficients(read_file(f.dir / f.coefficients_name()));
         jsons.push_back((f.dir / "molecules.json").string());
-        write_file(jsons.back(), json_of(20.0, 10, 10.0, c.mols, coeffs));
+        write_file(jsons.back(), json_of(20.0, 10, 10.0, c.identical, c.mols, coeffs));
     }
     const auto all = python_numbers(coefficients_script, jsons);
     std::size_t offset = 0;
@@ -306,12 +324,14 @@ TEST(YlmfitProgram, OnlyEveryFifthRunComputesAndEveryRunCounts) {
                                               carbon_monoxide({9.1, 7.2, 8.3}, {-0.5, 0.2, 0.3})});
     const std::string box_b = ato_text(20.0, {carbon_monoxide({5, 5, 5}, {0.9, 0.1, -0.2}),
                                               carbon_monoxide({9.1, 7.2, 8.3}, {0.1, 0.7, 0.3})});
+    // rmax beyond half the 20 A box: the grid ends at 10 A.
+    const params settings = with(co_settings, {{"rmax", "15"}});
     // The values of configuration B alone.
-    program_folder only_b("ylmfit", box_b, co_settings);
+    program_folder only_b("ylmfit", box_b, settings);
     ASSERT_EQ(only_b.run().status, 0);
     const auto b = only_b.coefficients();
 
-    program_folder f("ylmfit", box_a, co_settings);
+    program_folder f("ylmfit", box_a, settings);
     run_result r = f.run();
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("     1     0     0     0     0     0\n     2     2     0     2     0     0\n"
@@ -339,6 +359,8 @@ TEST(YlmfitProgram, OnlyEveryFifthRunComputesAndEveryRunCounts) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(f.value_of("nsumt"), "6");
     const auto avg = f.coefficients();
+    ASSERT_EQ(avg.size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_NEAR(avg[i][0], 0.5 + static_cast<double>(i), 1e-5);
     for (std::size_t i = 5; i < 10; ++i) {
         for (std::size_t k = 0; k < 4; ++k) {
             const double va = a[i][1 + 2 * k], vb = b[i][1 + 2 * k];
