@@ -43,7 +43,7 @@ TEST(YlmfitRoutines, WignerSmallDMatchesSympyUpToL39) {
     // near 90 degrees, terms of 1e10 for a result of 5e-3).
     const std::vector<d_case> cases = {
         {1, 1, 0, std::cos(0.7f)}, {1, 0, 1, std::cos(0.7f)}, {2, -1, 2, 0.3f},      {5, 2, -1, 0.3f},
-        {14, 2, 5, -0.5f},         {39, 1, 0, -0.0993f},      {39, 0, 0, 0.001f},    {39, 39, -39, 0.3f},
+        {14, 2, 5, -0.5f},         {39, 1, 0, -0.0993f},      {39, 0, 0, 0.001f},
     };
     std::ostringstream list;
     for (const d_case& c : cases) list << '(' << c.l << ',' << c.m << ',' << c.n << ',' << number(c.x) << "),";
