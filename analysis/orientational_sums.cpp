@@ -392,7 +392,7 @@ class fast_sums {
 public:
     fast_sums(const lgamma_table& t, const lmn& list, const cg_cache& cg, std::span<const oriented_molecule> mols,
               const pair_sum_settings& set)
-        : list_(list), cg_(cg), mols_(mols), set_(set), groups_(groups_of(list)),
+        : list_(list), cg_(cg), cgd_(cg.cg.begin(), cg.cg.end()), mols_(mols), set_(set), groups_(groups_of(list)),
           layouts_(layouts_of(list, set.identical)) {
         for (int k = 0; k < list.size(); ++k) lmax_pair_ = std::max(lmax_pair_, list.l[at(k)]);
         for (const auto& g : groups_) wmax_ = std::max(wmax_, (2 * g.l1 + 1) * (2 * g.l2 + 1));
@@ -595,7 +595,7 @@ private:
     double contract(const coefficient_group& g, int k, const double* qr, const double* qi, const scratch& sc) const {
         const int l1 = g.l1, l2 = g.l2, l = list_.l[at(k)];
         const int w2 = 2 * l2 + 1;
-        const float* c = cg_.cg.data() + cg_.first[at(k)];
+        const double* c = cgd_.data() + cg_.first[at(k)];
         const double* pr = sc.pr.data() + l * l + l;
         const double* pi = sc.pi.data() + l * l + l;
         // Two sums, alternate terms of each row, so that the additions do not
@@ -607,17 +607,18 @@ private:
             const double* s = qi + (m1 + l1) * w2 + l2;
             int m2 = lo;
             for (; m2 < hi; m2 += 2) {
-                even += static_cast<double>(c[0]) * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
-                odd += static_cast<double>(c[1]) * (r[m2 + 1] * pr[m1 + m2 + 1] + s[m2 + 1] * pi[m1 + m2 + 1]);
+                even += c[0] * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
+                odd += c[1] * (r[m2 + 1] * pr[m1 + m2 + 1] + s[m2 + 1] * pi[m1 + m2 + 1]);
                 c += 2;
             }
-            if (m2 == hi) even += static_cast<double>(*c++) * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
+            if (m2 == hi) even += *c++ * (r[m2] * pr[m1 + m2] + s[m2] * pi[m1 + m2]);
         }
         return even + odd;
     }
 
     const lmn& list_;
     const cg_cache& cg_;
+    std::vector<double> cgd_;  // the coefficients in double, converted once
     std::span<const oriented_molecule> mols_;
     pair_sum_settings set_;
     std::vector<coefficient_group> groups_;
