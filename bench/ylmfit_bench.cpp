@@ -11,8 +11,10 @@
 //
 //   ylmfit_bench [--l12 L12] [--l L] [--threads T] [--repeat R] [--molecules N] [--reference 0|1]
 //
-// Each time is the best of R runs (the plain loops run once); work on one
-// thread is timed in processor seconds, work on more in wall-clock seconds.
+// Each time is the best of R runs (the plain loops run once).  The plain
+// loop and the fast sums on one thread are compared in processor seconds
+// (which other programs on a busy machine inflate less), the thread counts
+// in wall-clock seconds.
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -100,7 +102,8 @@ int main(int argc, char** argv) {
                 "(fixed tables of 1600 entries: 384 MB)\n",
                 entries, 8.0 * entries * static_cast<double>(wm.molecules.size()) / 1e6, 8.0 * entries * 30000 / 1e6);
 
-    // One thread: processor seconds; more threads: wall-clock seconds.
+    // The plain loop and the fast sums on one thread compare in processor
+    // seconds; the thread counts compare in wall-clock seconds.
     suite::pair_sums plain;
     double t_plain = 0;
     if (reference) {
@@ -112,23 +115,28 @@ int main(int argc, char** argv) {
     for (int t = 1; t < max_threads; t *= 2) counts.push_back(t);
     counts.push_back(max_threads);
     suite::pair_sums first;
-    double t_one = 0;
-    std::printf("%8s %12s %16s %12s %12s\n", "threads", "seconds", "pairs/s", "vs threads=1", "vs plain");
-    if (reference) std::printf("%8s %12.4f %16.4g %12s %12s\n", "plain", t_plain, plain.terms / 2.0 / t_plain, "-", "1.0");
+    double wall_one = 0;
+    std::printf("%8s %12s %12s %16s %12s %12s\n", "threads", "wall s", "cpu s", "pairs/s", "vs threads=1",
+                "vs plain");
+    if (reference) std::printf("%8s %12s %12.4f %16s %12s %12s\n", "plain", "-", t_plain, "-", "-", "1.0");
     for (const int t : counts) {
         set.threads = t;
         suite::pair_sums s;
         const auto work = [&] { s = suite::orientational_pair_sums(*table, list, cg, wm.molecules, set); };
-        const double secs = t == 1 ? best_cpu_seconds(repeat, work) : best_seconds(repeat, work);
+        const double wall = best_seconds(repeat, work);
+        const double cpu = t == 1 ? best_cpu_seconds(repeat, work) : 0.0;
         if (t == 1) {
             first = s;
-            t_one = secs;
+            wall_one = wall;
         } else if (s.s != first.s) {
             std::printf("threads %d: the sums differ from one thread\n", t);
             same = false;
         }
-        std::printf("%8d %12.4f %16.4g %12.2f %12s\n", t, secs, s.terms / 2.0 / secs, t_one / secs,
-                    reference ? std::to_string(t_plain / secs).substr(0, 6).c_str() : "-");
+        char cpu_text[32] = "-", plain_text[32] = "-";
+        if (t == 1) std::snprintf(cpu_text, sizeof cpu_text, "%.4f", cpu);
+        if (t == 1 && reference) std::snprintf(plain_text, sizeof plain_text, "%.1f", t_plain / cpu);
+        std::printf("%8d %12.4f %12s %16.4g %12.2f %12s\n", t, wall, cpu_text, s.terms / 2.0 / wall, wall_one / wall,
+                    plain_text);
     }
     if (reference) {
         double worst = 0;
