@@ -6,7 +6,7 @@
 #include <numeric>
 #include <ostream>
 
-#include "analysis/cell_list.h"
+#include "config/cell_list.h"
 #include "config/geometry.h"
 #include "framework/averages.h"
 #include "framework/free_format.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "analysis/cell_list.h"
+#include "config/cell_list.h"
 #include "framework/averages.h"
 #include "framework/layout.h"
 #include "framework/stop.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <utility>
 
-#include "analysis/cell_list.h"
+#include "config/cell_list.h"
 #include "analysis/find_clusters.h"
 #include "analysis/find_triangles.h"
 #include "tests/analysis/box_fixtures.h"
