@@ -83,6 +83,7 @@ graft_result graft_copies(configuration& cfg, const molecule_template& copy, con
         const overlap_test overlap(cfg, n, s.plain_loops);
         merge_plan plan;
         bool accepted = false;
+        bool turned = false;  // a placement drew its dihedral angle
         site_search targets(cfg, 0, n, l.site, l.leave, out);
         while (!accepted) {
             const int t = targets.next();
@@ -101,6 +102,7 @@ graft_result graft_copies(configuration& cfg, const molecule_template& copy, con
                 out << head() << free_line(t, lp, vt.distance, d, r, vd.distance) << '\n';
                 if (r == 0 || lp == 0) continue;
                 if (rotatem(cfg, m2, d, r, t, lp, out) != 0) continue;
+                turned = true;
                 const auto [cref, tref] =
                     random_rotatem(cfg, l.dock_ref, d, r, l.site_ref, t, lp, s.min_angle, s.max_angle, out);
                 if (overlap.test(cfg, m2, t, lp, d, r, out) != 0) continue;
@@ -119,6 +121,10 @@ graft_result graft_copies(configuration& cfg, const molecule_template& copy, con
             cfg.ci.nmol = nmol;
             cfg.mi.ngroups = ngroups;
             cfg.mi.ntypes = ntypes;
+            // An attempt that failed before any placement drew a random
+            // angle leaves the configuration and the random state as they
+            // were: every attempt after it would fail the same way.
+            if (!turned) break;
             continue;
         }
         place_copy_after(cfg, cfg.mi.atom_molecule[plan.t], plan);

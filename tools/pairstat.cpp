@@ -44,10 +44,37 @@ void add_molecule(molecule_run& run, const configuration& cfg, int first) {
     ++run.count;
 }
 
+// The table's layouts for values of up to `width` characters: six
+// (f6.3, as long as every distance is under 100 A) or as many as the widest
+// value needs, every column of the section widened alike so that the rows
+// keep their numbers apart and the header stays over its columns.
+struct section_layouts {
+    record_layout header, row;
+    explicit section_layouts(std::size_t width)
+        : header("(//7x,40(" + std::to_string(width - 5) + "x,i3,a3))"),
+          row("(i3,a3,1x,(40(1x,f" + std::to_string(width) + ".3)))") {}
+};
+
 std::string section(const molecule_run& run, int number) {
-    static const record_layout header{"(//7x,40(1x,i3,a3))"};
-    static const record_layout row{"(i3,a3,1x,(40(1x,f6.3)))"};
     const int n = run.natoms();
+    // Mean above the diagonal, spread below it.
+    std::vector<double> table(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
+    std::size_t p = 0;
+    std::size_t width = 6;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j, ++p) {
+            const double mean = run.sum[p] / run.count;
+            const double var = run.sumsq[p] / run.count - mean * mean;
+            const double spread = var > 0.0 ? std::sqrt(var) : 0.0;
+            table[static_cast<std::size_t>(i * n + j)] = mean;
+            table[static_cast<std::size_t>(j * n + i)] = spread;
+            width = std::max({width, format_fixed(mean, 0, 3).size(), format_fixed(spread, 0, 3).size()});
+        }
+    }
+    static const section_layouts usual(6);
+    const section_layouts wider(width);
+    const section_layouts& layouts = width == 6 ? usual : wider;
+
     std::string text = free_line(number, n, run.count) + "\n";
     std::vector<layout_value> h;
     std::vector<std::string> labels;
@@ -57,27 +84,15 @@ std::string section(const molecule_run& run, int number) {
         h.emplace_back(k + 1);
         h.emplace_back(labels[static_cast<std::size_t>(k)]);
     }
-    text += header.write(h);
+    text += layouts.header.write(h);
     text += "\n";
-
-    // Mean above the diagonal, spread below it.
-    std::vector<double> table(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
-    std::size_t p = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j, ++p) {
-            const double mean = run.sum[p] / run.count;
-            const double var = run.sumsq[p] / run.count - mean * mean;
-            table[static_cast<std::size_t>(i * n + j)] = mean;
-            table[static_cast<std::size_t>(j * n + i)] = var > 0.0 ? std::sqrt(var) : 0.0;
-        }
-    }
     for (int i = 0; i < n; ++i) {
         std::vector<layout_value> v;
         v.reserve(static_cast<std::size_t>(n) + 2);
         v.emplace_back(i + 1);
         v.emplace_back(labels[static_cast<std::size_t>(i)]);
         for (int j = 0; j < n; ++j) v.emplace_back(table[static_cast<std::size_t>(i * n + j)]);
-        text += row.write(v);
+        text += layouts.row.write(v);
     }
     text += "\n";
     return text;
@@ -140,6 +155,14 @@ void pairstat(run_context& ctx) {
     }
 
     load_configuration(ctx, fullname);
+    for (int m = 1; m <= ctx.cfg.ci.nmol; ++m) {
+        if (ctx.cfg.ci.mol_natoms[m] <= pairstat_max_atoms) continue;
+        static const record_layout too_big{
+            "(/'bonds> Molecule ',i5,' holds ',i5,' atoms; the table holds at most ',i3,"
+            "' - routine will exit'/)"};
+        ctx.out() << too_big(m, ctx.cfg.ci.mol_natoms[m], pairstat_max_atoms);
+        stop_program("");
+    }
     safe_file_writer out(table_name);
     if (out.is_open()) out.stream() << pairstat_table(ctx.cfg);
     if (!out.is_open() || !out.commit()) {

@@ -12,6 +12,9 @@
 
 namespace suite {
 
+// The most atoms a molecule of the table may hold.
+inline constexpr int pairstat_max_atoms = 200;
+
 // The table of a loaded configuration (positions in angstrom).
 std::string pairstat_table(const configuration& cfg);
 

@@ -343,20 +343,27 @@ TEST(Graftmol, OverlapCountsThroughThePeriodicBoundary) {
     }
 }
 
+// Without a site every attempt fails the same way: one attempt is made,
+// however many copies are asked for, and the target is written unchanged.
 TEST(Graftmol, NoSiteStillWritesTheTargetUnchanged) {
-    graft_folder f;
-    f.write();
-    const auto r = f.graft("2", {"0", "N", "H", "0", "0", "0"}, "same");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(holds(r.output, "\ngraftmol> Added     0 molecules\n\ngraftmol> (no more valid sites found for docking.)\n"))
-        << r.output;
-    const loaded p = load_ato(f / "same.ato");
-    ASSERT_EQ(p.status, 0);
-    const loaded e = load_ato(f / "ethane.ato");
-    ASSERT_EQ(p.cfg.mi.natoms, 8);
-    EXPECT_EQ(p.cfg.cc.moltype_name[1], "ethane");
-    EXPECT_FLOAT_EQ(p.cfg.cr.box, e.cfg.cr.box);
-    for (int i = 1; i <= 8; ++i) expect_near(position(p.cfg, i), position(e.cfg, i), 5e-5, "atom");
+    for (const std::string copies : {"2", "100000"}) {
+        SCOPED_TRACE(copies);
+        graft_folder f;
+        f.write();
+        const auto r = f.graft(copies, {"0", "N", "H", "0", "0", "0"}, "same");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(
+            holds(r.output, "\ngraftmol> Added     0 molecules\n\ngraftmol> (no more valid sites found for docking.)\n"))
+            << r.output;
+        EXPECT_EQ(count_of(r.output, "graftmol> ifind =     0"), 1u);
+        const loaded p = load_ato(f / "same.ato");
+        ASSERT_EQ(p.status, 0);
+        const loaded e = load_ato(f / "ethane.ato");
+        ASSERT_EQ(p.cfg.mi.natoms, 8);
+        EXPECT_EQ(p.cfg.cc.moltype_name[1], "ethane");
+        EXPECT_FLOAT_EQ(p.cfg.cr.box, e.cfg.cr.box);
+        for (int i = 1; i <= 8; ++i) expect_near(position(p.cfg, i), position(e.cfg, i), 5e-5, "atom");
+    }
 }
 
 // Each graft removes two atoms: the box follows the sites left, so the

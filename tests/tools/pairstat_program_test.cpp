@@ -224,5 +224,48 @@ TEST(Pairstat, ManyIdenticalMoleculesHaveNoSpread) {
     EXPECT_EQ(lines[6], "  2HW    0.000  0.000");
 }
 
+// Distances of 100 A or more do not fit six columns: the section's columns
+// widen alike instead of holding asterisks, and the values read back.
+TEST(Pairstat, LongDistancesWidenTheColumnsInsteadOfAsterisks) {
+    tool_folder f;
+    f.put("wide.ato", config_of({chain({0, 0, 0}, {"C", "C", "C"}, 60.0), chain({0, 5, 0}, {"C", "C", "C"}, 61.0)},
+                                500.0)
+                          .text());
+    const auto r = f.run("pairstat", {"wide"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string text = read_file(f / "wide.bonds");
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+    const auto table = sections_of(text);
+    ASSERT_EQ(table.size(), 1u);
+    // Atoms 1 and 3: 120 and 122 A, mean 121, spread 1.
+    EXPECT_EQ(table[0].rows[0], (std::vector<double>{0.0, 60.5, 121.0}));
+    EXPECT_EQ(table[0].rows[2], (std::vector<double>{1.0, 0.5, 0.0}));
+    // The header spans the rows, one atom over each column.
+    const auto lines = lines_of(text);
+    EXPECT_EQ(lines[3].size(), lines[5].size()) << text;
+}
+
+// The table holds molecules of up to 200 atoms; a larger one ends the run
+// with a message before anything is written.
+TEST(Pairstat, AMoleculeOfMoreThan200AtomsIsRefused) {
+    for (const int n : {200, 201}) {
+        SCOPED_TRACE(n);
+        tool_folder f;
+        f.put("big.ato", config_of({chain({0, 0, 0}, {"OW", "HW"}, 1.0),
+                                    chain({0, 0, 0}, std::vector<std::string>(static_cast<std::size_t>(n), "C"), 0.1)},
+                                   50.0)
+                             .text());
+        const auto r = f.run("pairstat", {"big"});
+        if (n == 200) {
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(sections_of(read_file(f / "big.bonds")).at(1).natoms, 200);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(holds(r.output, "bonds> Molecule     2 holds   201 atoms; the table holds at most 200")) << r.output;
+            EXPECT_FALSE(fs::exists(f / "big.bonds"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace suite::testing
