@@ -294,6 +294,13 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
     const auto shown = [&](int k) { return k >= 1 && k <= t.i.ntotal && !(no_rows && in_rows(k)); };
     const bool plot_check = is_class(ctx, "plot") && !fileflag;
     std::string next = "next";
+    // The old value belongs to the value shown: once another parameter or
+    // row is shown, "n" has nothing of its own to put back.
+    const int k_before = st.k;
+    const int row_before = st.row;
+    const auto forget_if_moved = [&] {
+        if (st.k != k_before || st.row != row_before) c.oldvalue.clear();
+    };
 
     if (w == "d") {
         c.oldvalue.clear();
@@ -331,6 +338,7 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
                 t.value(k, r) = c.deflt[static_cast<std::size_t>(k - 1)];
         }
         st.row = 1;
+        c.oldvalue.clear();
     } else if (w == "ls" || w == "dir") {
         list_directory(ctx);
     } else if (w == "cd" || w == "pwd") {
@@ -346,6 +354,7 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
         } else {
             show_row_header(ctx, in, st.row);
         }
+        forget_if_moved();
         if (plot_check && shown(st.k) && !no_rows) {
             c.oldvalue = t.value(st.k, st.row);
             next = "store";
@@ -365,9 +374,11 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
         // A table column while the table has no rows: nothing to set; the
         // count parameter is shown instead.
         st.k = t.i.nhead;
+        forget_if_moved();
     } else if (p > 0) {
         if (p > t.i.tabend) st.row = clamp_row(t, t.i.nrows);
         st.k = p;
+        forget_if_moved();
         if (nwords >= 2) {
             c.oldvalue = t.value(p, st.row);
             t.value(p, st.row) = ctx.joined(2, nwords);

@@ -3,6 +3,7 @@
 #include "framework/commands.h"
 #include "framework/input_files.h"
 #include "framework/layout.h"
+#include "framework/stop.h"
 
 namespace suite {
 
@@ -43,7 +44,9 @@ int process_symbols(run_context& ctx) {
         parse(reply, w, 5, line_capacity);
         if (w.nwords > 0 && w.word(reply, 1) == "q") return status;
     }
-    save_any_files(ctx, in);
+    // The edits live only in memory: a closing save that fails must not
+    // pass for a normal end.
+    if (!save_any_files(ctx, in)) stop_program(std::string(prompt) + " Nothing was saved.");
     return status;
 }
 

@@ -39,10 +39,20 @@ std::string input_file_stem(const run_context& ctx, std::string_view name) {
 
 }  // namespace
 
+std::string value_to_write(const parameter_table& t, int k, int row) {
+    std::string value(trim_blanks(t.value(k, row)));
+    // The count line always tells how many rows follow, also after "default"
+    // or "n" put back a count text without changing the rows.
+    int n = 0;
+    if (k == t.i.nhead && t.has_table() && (!read_free(value, n) || n != t.i.nrows))
+        value = std::to_string(t.i.nrows);
+    return value;
+}
+
 std::string parameter_line(const parameter_table& t, int k, int row) {
     static const record_layout line{"(a11,1x,a,15x,a)"};
     const auto idx = static_cast<std::size_t>(k - 1);
-    return line(pad(t.c.name[idx], 11), trim_blanks(t.value(k, row)), pad(t.c.description[idx], 80));
+    return line(pad(t.c.name[idx], 11), value_to_write(t, k, row), pad(t.c.description[idx], 80));
 }
 
 namespace {

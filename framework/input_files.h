@@ -15,9 +15,12 @@ namespace suite {
 
 class command_source;
 
-// One parameter line of an input file: the name in 11 columns, the value's
-// words as they stand, and the description behind a gap that readers take
-// as a comment.
+// A parameter's value as files hold it: its words as they stand, except
+// that the count parameter always gives the number of rows held.
+std::string value_to_write(const parameter_table& t, int k, int row);
+
+// One parameter line of an input file: the name in 11 columns, the value to
+// write, and the description behind a gap that readers take as a comment.
 std::string parameter_line(const parameter_table& t, int k, int row);
 
 // Finds the input-file name (the words after the class word on the command

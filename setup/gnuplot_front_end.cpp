@@ -48,6 +48,12 @@ std::string e10_3(double v) { return format_exponent(v, 10, 3); }
 
 bool starts_with_y(std::string_view s) { return !s.empty() && s.front() == 'y'; }
 
+// Column of a block in a data file.  Offsets and spacing may be any positive
+// integer the user typed, so the sum is formed in 64 bits.
+long long block_column(int offset, int block, int spacing) {
+    return static_cast<long long>(offset) + static_cast<long long>(block - 1) * spacing;
+}
+
 }  // namespace
 
 void setup_symbols_plot(run_context& ctx) {
@@ -274,7 +280,7 @@ int gnuplot_front_end::find_ncolumn(const std::string& name) {
     }
     const int nwords = line ? w.nwords : 0;
     int nblocks = 0;
-    while (nwords >= i.offset[0] + nblocks * i.spacing) ++nblocks;
+    while (nwords >= block_column(i.offset[0], nblocks + 1, i.spacing)) ++nblocks;
     if (nblocks > plot_max_blocks) {
         static const record_layout capped{"(/'find_ncolumn> The file has',i4,' blocks; only the first',i4,' can be plotted')"};
         out << capped(nblocks, plot_max_blocks);
@@ -286,8 +292,8 @@ int gnuplot_front_end::find_ncolumn(const std::string& name) {
     const int ntitles = static_cast<int>(header.size());
     const int g = nblocks > 0 ? ntitles / nblocks : 0;
     for (int k = 1; k <= nblocks; ++k) {
-        int n = k;
-        if (nblocks > 0 && ntitles >= 2 * nblocks) n = i.offset[0] - i.xcolumn + (k - 1) * g;
+        long long n = k;
+        if (nblocks > 0 && ntitles >= 2 * nblocks) n = block_column(i.offset[0], k, g) - i.xcolumn;
         c.titles.push_back(n >= 1 && n <= ntitles ? fit(header[static_cast<std::size_t>(n - 1)], plot_title_width)
                                                   : fit(free_line("Block", k), plot_title_width));
     }
@@ -350,15 +356,18 @@ std::string gnuplot_front_end::script_text() const {
     s += "set xlabel " + gnuplot_string(c.xlabel) + '\n';
     s += "set ylabel " + gnuplot_string(c.ylabel) + '\n';
     const auto nsel = static_cast<int>(i.selected.size());
-    const double ytop = r.ymax + r.ydel * (nsel - 1);
+    // Sums of the settings in double precision: two large single-precision
+    // values must not add up to an infinity that gnuplot cannot read.
+    const double xmin = r.xmin, xmax = r.xmax, ydel = r.ydel;
+    const double ytop = r.ymax + ydel * (nsel - 1);
     s += "set xrange [" + e10_3(r.xmin) + ":" + e10_3(r.xmax) + "]\n";
     s += "set yrange [" + e10_3(r.ymin) + ":" + e10_3(ytop) + "]\n";
     s += std::string(starts_with_y(c.logx) ? "set logscale " : "set nologscale ") + "x\n";
     s += std::string(starts_with_y(c.logy) ? "set logscale " : "set nologscale ") + "y\n";
     for (int n = 1; n <= nsel; ++n) {
         const int block = i.selected[static_cast<std::size_t>(n - 1)];
-        const double x = r.xmin + (r.xmax - r.xmin) * r.xf;
-        const double y = r.ydel * (n - 1) + r.yf;
+        const double x = xmin + (xmax - xmin) * r.xf;
+        const double y = ydel * (n - 1) + r.yf;
         s += "set label " + int_field(n, 3) + " " +
              gnuplot_string(pad(c.titles[static_cast<std::size_t>(block - 1)], plot_title_width)) + " at " +
              e10_3(x) + "," + e10_3(y) + '\n';
@@ -372,13 +381,13 @@ std::string gnuplot_front_end::script_text() const {
     std::vector<std::string> curves;
     for (int n = 1; n <= nsel; ++n) {
         const int block = i.selected[static_cast<std::size_t>(n - 1)];
-        const std::string offset = fixed_field(r.ydel * (n - 1), 8, 3);
+        const std::string offset = fixed_field(ydel * (n - 1), 8, 3);
         const std::string ls = int_field(n, 3);
-        const std::string k1 = int_field(i.offset[0] + (block - 1) * i.spacing, 3);
+        const std::string k1 = int_field(block_column(i.offset[0], block, i.spacing), 3);
         curves.push_back(gnuplot_string(c.fullname[0]) + x + ":(" + fixed_field(r.yfact[0], 10, 5) + "*column(" +
                          k1 + ")+" + offset + ") notitle w " + style + " ls " + ls);
         if (i.nfiles == 2) {
-            const std::string k2 = int_field(i.offset[1] + (block - 1) * i.spacing, 3);
+            const std::string k2 = int_field(block_column(i.offset[1], block, i.spacing), 3);
             curves.push_back(gnuplot_string(c.fullname[1]) + x + ":(abs(column(" + k2 + "))>=1.0e-5?" +
                              fixed_field(r.yfact[1], 10, 5) + "*column(" + k2 + ")+" + offset +
                              ":1/0) notitle w p ls " + ls);
@@ -435,7 +444,7 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
     out << free_line(i.offset[0], i.offset[1], i.spacing) << '\n';
     for (std::size_t n = 0; n < i.selected.size(); ++n) {
         const int block = i.selected[n];
-        out << free_line(static_cast<int>(n + 1), block, i.offset[0] + (block - 1) * i.spacing,
+        out << free_line(static_cast<int>(n + 1), block, block_column(i.offset[0], block, i.spacing),
                          r.ydel * static_cast<float>(n))
             << '\n';
     }

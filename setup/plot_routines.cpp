@@ -245,11 +245,7 @@ bool save_plot_file(run_context& ctx) {
     static const record_layout numbers{"(a,15x,a)"};
     auto write = [&](int k, int row) {
         const auto idx = static_cast<std::size_t>(k - 1);
-        std::string value(trim_blanks(t.value(k, row)));
-        // The count line always tells how many circle or sphere lines follow.
-        int n = 0;
-        if (k == t.i.nhead && t.has_table() && (!read_free(value, n) || n != t.i.nrows))
-            value = std::to_string(t.i.nrows);
+        const std::string value = value_to_write(t, k, row);
         if (t.c.type[idx] == 'c') {
             s << value << '\n';
         } else {

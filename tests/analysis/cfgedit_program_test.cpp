@@ -357,6 +357,31 @@ TEST(CfgeditProgram, LeavingWithoutSavingOrAtTheEndOfInputLeavesTheFileUntouched
     }
 }
 
+// "n" puts back the value shown before the last change.  Once another
+// parameter or row is shown there is nothing of its own to put back: the
+// old temperature must not become the HW label, nor one type's epsilon the
+// other's.
+TEST(CfgeditProgram, UndoAfterMovingOnChangesNothing) {
+    struct undo_case {
+        std::string answers;
+        std::string same_as;  // the edits that give the same file
+    };
+    const std::vector<undo_case> cases = {
+        {"temp 250\natom 2\nn\n", "temp 250\n"},
+        {"temp 250\natlabel\nn\n", "temp 250\n"},
+        {"atom 1\nepsilon 0.7\natom 2\nepsilon\nn\n", "atom 1\nepsilon 0.7\n"},
+        {"temp 250\ntemp\nn\n", ""},  // the same value still shown: undone
+        {"temp 250\nn\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        cfgedit_folder f(water), g(water);
+        ASSERT_EQ(f.run(c.answers + save).status, 0);
+        ASSERT_EQ(g.run(c.same_as + save).status, 0);
+        EXPECT_EQ(difference(f.file(), g.file()), "");
+    }
+}
+
 TEST(CfgeditProgram, AMissingOrUnreadableFileEndsWithAnErrorStatus) {
     cfgedit_folder f("  3  10.0  300.0\n");
     auto r = f.run("", "none");

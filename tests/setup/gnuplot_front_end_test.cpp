@@ -302,5 +302,40 @@ TEST(GnuplotFrontEnd, NumbersTooWideForTheirFieldsAreWrittenInFull) {
     EXPECT_EQ(script[14], data + " u   1:(123456.0*column(  4)+100000.0) notitle w lines ls   2");
 }
 
+// Settings at the ends of their ranges: sums of large values stay finite in
+// the script, and the columns of huge offsets and spacings are worked out
+// without overflow.
+TEST(GnuplotFrontEnd, SettingsAtTheEndsOfTheirRangesGiveScriptsWithoutInfinities) {
+    temp_folder dir;
+    const gnuplot_host gnu(dir.path());
+    write_file(dir / "run.dat", column_file("a b c", {1.0f, 2.0f, 3.0f}));
+    write_file(dir / "plot_defaults.txt",
+               plot_types({{{"ext", ".dat"}, {"ymax", "3e38"}, {"ydel", "3e38"}, {"xmin", "-3e38"}, {"xmax", "3e38"}},
+                           {{"ext", ".dat"}, {"bspace", "2147483647"}, {"xcolumn", "-2147483648"}}},
+                          {{"f", "run"}, {"b", "1 - 3"}}));
+
+    const auto wide = start_setup(dir, {"plot"}, "p 1\nq\n");
+    ASSERT_EQ(wide.status, 0) << wide.output;
+    gnu.expect_drawn();
+    const std::string data = gnuplot_string(dir.with_separator() + "run.dat");
+    auto script = lines_of(read_file(dir / "plot01run.gnu"));
+    ASSERT_EQ(script.size(), 18u);
+    EXPECT_EQ(script[4], "set xrange [-0.300E+39: 0.300E+39]");
+    EXPECT_EQ(script[5], "set yrange [ 0.000E+00: 0.900E+39]");
+    EXPECT_EQ(script[12], "set label   3 'c                            ' at  0.150E+39, 0.600E+39");
+    // 2 x 3e38 in single precision, as numpy gives it.
+    EXPECT_EQ(script[17], data + " u   1:(   1.00000*column(  6)+6.0000000109955115E+38) notitle w lines ls   3");
+
+    // One block: the next would start 2^31 - 1 columns further on.  The
+    // header's titles are taken from the x column's place on.
+    const auto spaced = start_setup(dir, {"plot"}, "p 2\nq\n");
+    ASSERT_EQ(spaced.status, 0) << spaced.output;
+    EXPECT_TRUE(spaced.has("setup_blocknumbers> Number of plotting columns:     1")) << spaced.output;
+    script = lines_of(read_file(dir / "plot02run.gnu"));
+    ASSERT_EQ(script.size(), 12u);
+    EXPECT_EQ(script[8], "set label   1 ' Block 1                     ' at  0.750E+00, 0.250E+00");
+    EXPECT_EQ(script[11], data + " u -2147483648:(   1.00000*column(  2)+   0.000) notitle w lines ls   1");
+}
+
 }  // namespace
 }  // namespace suite::testing

@@ -158,5 +158,52 @@ TEST(SetupProgram, VoidsExclusionsAreNotHeldAgainstTheLabels) {
     EXPECT_NE(file.find("\nexclude     N Z  "), std::string::npos);
 }
 
+// "n" after a new count, and "default", put back a count text without
+// changing the rows; the file must still say how many rows it holds, or
+// they are read back folded into one.
+TEST(SetupProgram, TheCountLineOfASavedFileTellsTheRowsItHolds) {
+    for (const std::string& back : {"n", "default"}) {
+        SCOPED_TRACE(back);
+        temp_folder dir;
+        write_file(dir / "box.ato", tiny_box);
+        const auto r = run_setup(dir, {"coord", "c"},
+                                 "ndist 3\n" + back + "\nfnameato box\ndistribution 3\nrmax 3.5\nsave\ne\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string file = read_file(dir / "c.COORD.dat");
+        EXPECT_NE(file.find("\nndist       3  "), std::string::npos) << file;
+        EXPECT_EQ(count_of(file, "\ndistribution "), 3);
+        EXPECT_NE(file.find("\ndistribution   3\n\natom1       XXX  "), std::string::npos);
+        // Read back and saved again, the file is the same.
+        const auto again = run_setup(dir, {"coord", "c"}, "save\ny\ne\n");
+        ASSERT_EQ(again.status, 0) << again.output;
+        EXPECT_EQ(read_file(dir / "c.COORD.dat"), file);
+    }
+}
+
+// The edits live only in memory until they are saved: when the save on
+// leaving the editor fails, the run ends with an error status.
+TEST(SetupProgram, ASaveThatFailsOnLeavingEndsWithAnErrorStatus) {
+    struct leaving {
+        std::vector<std::string> words;
+        std::string blocked;  // a folder where the file would go
+        std::string answers;
+    };
+    const std::vector<leaving> cases = {
+        {{"partials", "p"}, "p.PARTIALS.dat", "nz 400\ne\n\ny\n"},
+        {{"plot2d", "m"}, "m.plot2d.txt", "setone 0\nbye\n\ny\n"},
+        {{"korv", "k"}, "", "nsumt 2\ne\n\n"},  // no .pcof file named
+        {{"plot"}, "plot_defaults.txt", "npt 2\n"},  // saved at the end of input
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        temp_folder dir;
+        if (!c.blocked.empty()) std::filesystem::create_directory(dir / c.blocked);
+        const auto r = run_setup(dir, c.words, c.answers);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("> Nothing was saved.\n"), std::string::npos) << r.output;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), c.blocked.empty() ? 1 : 2);
+    }
+}
+
 }  // namespace
 }  // namespace suite
