@@ -389,12 +389,6 @@ std::vector<int> get_rotgrp(const std::vector<std::vector<int>>& partners, const
     return collected;
 }
 
-bool plain_file_stem(std::string_view stem, std::string_view separator) {
-    if (stem.empty() || stem.find("..") != std::string_view::npos) return false;
-    if (stem.find('/') != std::string_view::npos || stem.find('\\') != std::string_view::npos) return false;
-    return separator.empty() || stem.find(separator) == std::string_view::npos;
-}
-
 bool same_file(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     std::error_code ec;

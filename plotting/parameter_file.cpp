@@ -7,12 +7,6 @@
 
 namespace suite {
 
-std::string_view trim_blanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 void parameter_file::open_from_console(run_context& ctx) {
     ctx.out() << free_line("Type name of file to read plotting parameters from") << '\n';
     name_ = std::string(trim_blanks(ctx.con.answer()));

@@ -387,8 +387,7 @@ void readgpr(run_context& ctx) {
         }
         // Whatever follows the first dot (unless it is the first character)
         // is dropped.
-        const auto dot = name.find('.');
-        const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        const std::string stem = cut_at_first_dot(name);
         if (!plain_file_stem(stem, ctx.separator())) {
             static const record_layout L{
                 "(/'readgpr> File name ',a,' names another folder',' - give a name in the input folder')"};

@@ -147,7 +147,7 @@ void pairstat(run_context& ctx) {
     // configuration was read from.
     const std::string table_stem = file_part(stem, ctx.separator());
     const std::string table_name = ctx.dirs.input + table_stem + ".bonds";
-    if (!output_stem_allowed(table_stem, ctx.separator()) ||
+    if (!plain_file_stem(table_stem, ctx.separator()) ||
         table_name.size() > static_cast<std::size_t>(text_width)) {
         static const record_layout bad{"(/'bonds> ',a,' cannot name a table in the input folder'/)"};
         ctx.out() << bad(stem);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "config/ato_file.h"
-#include "config/molbuild.h"
 #include "framework/stop.h"
 #include "framework/symbols.h"
 
@@ -11,8 +10,7 @@ namespace suite {
 
 std::string input_folder_file(run_context& ctx, std::string_view program, const std::string& name,
                               std::string_view ext, std::string* stem) {
-    const auto dot = name.find('.');
-    const std::string cut = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string cut = cut_at_first_dot(name);
     if (!plain_file_stem(cut, ctx.separator())) {
         static const record_layout L{"(a,'> File name ',a,' names another folder',' - give a name in the input folder')"};
         std::string text = L(program, cut);
