@@ -238,9 +238,7 @@ std::string mol_stem(const std::string& name) {
 }
 
 void write_text_file(const std::string& path, const std::string& text) {
-    safe_file_writer w(path);
-    if (w.is_open()) w.stream() << text;
-    if (!w.is_open() || !w.commit()) {
+    if (!write_whole_file(path, text)) {
         static const record_layout L{"(/'molbuild> Could not write file : ',a)"};
         throw molbuild_failure(L(path));
     }

@@ -84,9 +84,7 @@ ran1com read_random_state() {
 }
 
 void save_random_state(const ran1com& s) {
-    safe_file_writer out("randomno.dat");
-    if (out.is_open()) out.stream() << saveran1(s) << '\n';
-    if (!out.is_open() || !out.commit()) stop_program("Cannot write the random state to randomno.dat");
+    if (!write_whole_file("randomno.dat", saveran1(s) + '\n')) stop_program("Cannot write the random state to randomno.dat");
 }
 
 panel_grid page_grid(int nplotx, int nploty, float aspect) {

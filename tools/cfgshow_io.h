@@ -1,4 +1,4 @@
-// cfgshow's console answers, read in free format, and its whole-file writes.
+// cfgshow's console answers, read in free format.
 #pragma once
 
 #include <optional>
@@ -18,16 +18,6 @@ template <class... T>
 void read_answer(run_context& ctx, T&... targets) {
     free_reader r(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); });
     if (!r(targets...)) stop_program("cfgshow> Cannot read the answer: " + r.bad_item());
-}
-
-// Writes a whole file (created or replaced only once it is complete); false
-// when it could not be written, with the reason in `why` when given.
-inline bool write_whole(const std::string& path, const std::string& text, std::string* why = nullptr) {
-    safe_file_writer out(path);
-    if (out.is_open()) out.stream() << text;
-    const bool ok = out.is_open() && out.commit();
-    if (!ok && why) *why = out.error();
-    return ok;
 }
 
 }  // namespace suite

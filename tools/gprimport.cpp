@@ -409,9 +409,7 @@ void readgpr(run_context& ctx) {
         }
         const std::string text = gpr_to_gmol(p);
         const std::string out = base + ".mol";
-        safe_file_writer w(out);
-        if (w.is_open()) w.stream() << text;
-        if (!w.is_open() || !w.commit()) {
+        if (!write_whole_file(out, text)) {
             static const record_layout L{"('readgpr> Output file ',a,' could not be opened')"};
             throw gprimport_failure(L(out));
         }

@@ -163,9 +163,7 @@ void pairstat(run_context& ctx) {
         ctx.out() << too_big(m, ctx.cfg.ci.mol_natoms[m], pairstat_max_atoms);
         stop_program("");
     }
-    safe_file_writer out(table_name);
-    if (out.is_open()) out.stream() << pairstat_table(ctx.cfg);
-    if (!out.is_open() || !out.commit()) {
+    if (!write_whole_file(table_name, pairstat_table(ctx.cfg))) {
         static const record_layout failed{"(/'bonds> Could not write ',a/)"};
         ctx.out() << failed(table_name);
         stop_program("");
