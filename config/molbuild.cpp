@@ -67,7 +67,7 @@ template <class... T>
 void ask(run_context& ctx, const std::string& prompt, T&... values) {
     for (;;) {
         ctx.con.print(prompt);
-        free_reader r(ctx.con.answer(), [&ctx]() -> std::optional<std::string> { return ctx.con.answer(); });
+        free_reader r = answer_record(ctx.con);
         if (r(values...)) return;
     }
 }

@@ -1,11 +1,9 @@
 // cfgshow's console answers, read in free format.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "framework/context.h"
-#include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/stop.h"
 
@@ -16,7 +14,7 @@ namespace suite {
 // (end of input stops it through the console).
 template <class... T>
 void read_answer(run_context& ctx, T&... targets) {
-    free_reader r(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); });
+    free_reader r = answer_record(ctx.con);
     if (!r(targets...)) stop_program("cfgshow> Cannot read the answer: " + r.bad_item());
 }
 

@@ -33,7 +33,7 @@ std::string ask_output_stem(run_context& ctx, std::string_view program, std::str
 // of input stops the program.
 template <class... T>
 bool read_free_answer(run_context& ctx, T&... targets) {
-    free_reader r(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); });
+    free_reader r = answer_record(ctx.con);
     return r(targets...);
 }
 
