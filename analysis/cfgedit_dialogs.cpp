@@ -44,7 +44,7 @@ bool is_atom(const configuration& cfg, int i, int type, int pos) {
 class answer_reader {
 public:
     explicit answer_reader(run_context& ctx)
-        : ctx_(ctx), r_(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); }) {}
+        : ctx_(ctx), r_(answer_record(ctx.con)) {}
 
     template <class... T>
     bool operator()(T&... targets) {

@@ -67,7 +67,7 @@ template <class... T>
 void ask(run_context& ctx, const std::string& prompt, T&... values) {
     for (;;) {
         ctx.con.print(prompt);
-        free_reader r(ctx.con.answer(), [&ctx]() -> std::optional<std::string> { return ctx.con.answer(); });
+        free_reader r = answer_record(ctx.con);
         if (r(values...)) return;
     }
 }
@@ -238,9 +238,7 @@ std::string mol_stem(const std::string& name) {
 }
 
 void write_text_file(const std::string& path, const std::string& text) {
-    safe_file_writer w(path);
-    if (w.is_open()) w.stream() << text;
-    if (!w.is_open() || !w.commit()) {
+    if (!write_whole_file(path, text)) {
         static const record_layout L{"(/'molbuild> Could not write file : ',a)"};
         throw molbuild_failure(L(path));
     }
@@ -387,12 +385,6 @@ std::vector<int> get_rotgrp(const std::vector<std::vector<int>>& partners, const
         }
     }
     return collected;
-}
-
-bool plain_file_stem(std::string_view stem, std::string_view separator) {
-    if (stem.empty() || stem.find("..") != std::string_view::npos) return false;
-    if (stem.find('/') != std::string_view::npos || stem.find('\\') != std::string_view::npos) return false;
-    return separator.empty() || stem.find(separator) == std::string_view::npos;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

@@ -41,10 +41,6 @@ bool molbuild(run_context& ctx, configuration& cfg);
 std::vector<int> get_rotgrp(const std::vector<std::vector<int>>& partners, const std::vector<int>& ntrue,
                             int start, int stop, bool& overflow, std::ostream& out);
 
-// The file stem of a name given for a tool: false when it would name a file
-// outside the input folder (it holds a path separator or "..") or is empty.
-bool plain_file_stem(std::string_view stem, std::string_view separator);
-
 // Whether two paths name one file (also when neither exists yet).
 bool same_file(const std::string& a, const std::string& b);
 

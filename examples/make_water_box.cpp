@@ -70,13 +70,9 @@ int main(int argc, char** argv) {
     text << free_line(1.0f, 3.0f) << '\n' << saveran1(ran) << '\n' << "   1 water 0.1 0.1\n";
 
     const std::string draft = std::string(argv[1]) + ".draft";
-    {
-        safe_file_writer w(draft);
-        w.stream() << text.str();
-        if (!w.commit()) {
-            std::cerr << "cannot write " << draft << '\n';
-            return 1;
-        }
+    if (!write_whole_file(draft, text.str())) {
+        std::cerr << "cannot write " << draft << '\n';
+        return 1;
     }
     configuration cfg;
     config_summary summary;

@@ -4,22 +4,16 @@
 
 namespace suite {
 
-namespace {
+parameter_def fnameato_parameter() { return {"fnameato", 'c', "Name of .ato file", 0, "<undefined>"}; }
 
-// The first parameters that every simple analysis class shares.
-parameter_def fnameato() { return {"fnameato", 'c', "Name of .ato file", 0, "<undefined>"}; }
-parameter_def nsumt(const char* deflt) {
-    return {"nsumt", 'i', "Number of configurations already accumulated", 0, deflt};
-}
-
-}  // namespace
+parameter_def nsumt_parameter() { return {"nsumt", 'i', "Number of configurations already accumulated", 0, "-1"}; }
 
 void setup_symbols_partials(run_context& ctx) {
     define_parameters(ctx.symbols, ctx.con,
                       {
-                          fnameato(),
+                          fnameato_parameter(),
                           {"nz", 'i', "Number of r values [max: 1000]", 0, "300"},
-                          nsumt("-1"),
+                          nsumt_parameter(),
                           {"ndist", 'i', "Number of site-site distributions", 1, "1"},
                       },
                       4, 4);
@@ -30,9 +24,9 @@ void setup_symbols_partials(run_context& ctx) {
 void setup_symbols_clusters(run_context& ctx) {
     define_parameters(ctx.symbols, ctx.con,
                       {
-                          fnameato(),
+                          fnameato_parameter(),
                           {"nsize", 'i', "Maximum cluster size (max 1000)", 0, "1000"},
-                          nsumt("-1"),
+                          nsumt_parameter(),
                           {"ndist", 'i', "Number of cluster distributions", 0, "1"},
                           {"atom1", 'c', "Atom type 1 to define a bond", 0, "XXX"},
                           {"atom2", 'c', "Atom type 2 to define a bond", 0, "XXX"},
@@ -47,9 +41,9 @@ void setup_symbols_triangles(run_context& ctx) {
     define_parameters(
         ctx.symbols, ctx.con,
         {
-            fnameato(),
+            fnameato_parameter(),
             {"nsize", 'i', "Number of theta bins [180]", 0, "180"},
-            nsumt("-1"),
+            nsumt_parameter(),
             {"ndist", 'i', "Number of tri-angle distributions", 0, "1"},
             {"atom1", 'c', "Atom type 1 to define a triangle", 0, "XXX"},
             {"atom2", 'c', "Atom type 2 to define a triangle", 0, "XXX"},
@@ -68,9 +62,9 @@ void setup_symbols_triangles(run_context& ctx) {
 void setup_symbols_twistdist(run_context& ctx) {
     define_parameters(ctx.symbols, ctx.con,
                       {
-                          fnameato(),
+                          fnameato_parameter(),
                           {"nsize", 'i', "Number of cos(theta) bins [180]", 0, "180"},
-                          nsumt("-1"),
+                          nsumt_parameter(),
                           {"ndist", 'i', "Number of tri-angle distributions", 0, "1"},
                           {"atom1", 'c', "Atom type to define which molecule type", 0, "XXX"},
                           {"ltyp1", 'i', "First atom number to define the axis", 0, "1"},

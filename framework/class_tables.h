@@ -7,6 +7,12 @@
 
 namespace suite {
 
+// The parameters that the tables of the distribution classes (these and the
+// outside programs' classes) share: the configuration file, and the count of
+// configurations already accumulated.
+parameter_def fnameato_parameter();
+parameter_def nsumt_parameter();
+
 // The four simple classes: each defines its table, prints every parameter
 // with its default and takes the row count from the count parameter.
 void setup_symbols_partials(run_context& ctx);

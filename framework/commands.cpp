@@ -19,13 +19,6 @@ std::optional<std::string> command_source::next_line() {
 
 int clamp_row(const parameter_table& t, int row) { return std::max(1, std::min(row, t.i.nrows)); }
 
-std::string_view trim_blanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 std::string_view upto_double_blank(std::string_view s, bool including) {
     const auto p = s.find("  ");
     if (p == std::string_view::npos) return s;

@@ -101,7 +101,6 @@ void print_help(run_context& ctx);
 int clamp_row(const parameter_table& t, int row);
 
 // Texts shared by the interpreter, the editor and the input-file writer.
-std::string_view trim_blanks(std::string_view s);                // without leading and trailing blanks
 std::string_view upto_double_blank(std::string_view s, bool including);
 bool is_class(const run_context& ctx, std::string_view word);    // the class word is exactly `word`
 // Where the file's own name begins in a name that may hold folders: just

@@ -12,13 +12,33 @@
 
 namespace suite {
 
+namespace {
+
+// The reader's summary as the configuration keeps it, and back.
+config_summary kept_summary(const configuration& cfg) {
+    config_summary s;
+    s.rmax = cfg.dist.rmax;
+    s.box = cfg.dist.box;
+    s.polarisation = cfg.dist.polarisation;
+    s.density = cfg.dist.density;
+    s.dipole_mean = cfg.dist.dipole_mean;
+    s.dipole_spread = cfg.dist.dipole_spread;
+    s.npairs = cfg.idist.npairs;
+    return s;
+}
+
+void keep_summary(configuration& cfg, const config_summary& s) {
+    cfg.dist = {s.rmax, s.box, s.polarisation, s.density, s.dipole_mean, s.dipole_spread};
+    cfg.idist.npairs = s.npairs;
+}
+
+}  // namespace
+
 bool read_configuration(configuration& cfg, std::ostream& out, const std::string& fullname) {
     cfg.mr.sizefactor = 1.0f;
     config_summary summary;
     if (minitc(cfg, out, fullname, summary) != 0) return false;
-    cfg.dist = {summary.rmax, summary.box, summary.polarisation, summary.density, summary.dipole_mean,
-                summary.dipole_spread};
-    cfg.idist.npairs = summary.npairs;
+    keep_summary(cfg, summary);
     return summary.density > 0.0f;
 }
 
@@ -86,22 +106,9 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     cfg.ci.nmoltypes = 0;
     // The summary is kept with the configuration; a failed read leaves the
     // previous one.
-    config_summary summary;
-    summary.rmax = cfg.dist.rmax;
-    summary.box = cfg.dist.box;
-    summary.polarisation = cfg.dist.polarisation;
-    summary.density = cfg.dist.density;
-    summary.dipole_mean = cfg.dist.dipole_mean;
-    summary.dipole_spread = cfg.dist.dipole_spread;
-    summary.npairs = cfg.idist.npairs;
+    config_summary summary = kept_summary(cfg);
     const int status = minitc(cfg, out, c.fullatoname, summary);
-    cfg.dist.rmax = summary.rmax;
-    cfg.dist.box = summary.box;
-    cfg.dist.polarisation = summary.polarisation;
-    cfg.dist.density = summary.density;
-    cfg.dist.dipole_mean = summary.dipole_mean;
-    cfg.dist.dipole_spread = summary.dipole_spread;
-    cfg.idist.npairs = summary.npairs;
+    keep_summary(cfg, summary);
     if (status != 0) {
         out << "No atoms were read from this file\n";
         cfg.mi.ntypes = ntypes;

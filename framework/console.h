@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "framework/free_format.h"
+
 namespace suite {
 
 // A source of text lines.  Lines come without their end-of-line characters.
@@ -69,5 +71,12 @@ private:
     std::unique_ptr<line_source> in_;
     std::ostream* out_;
 };
+
+// A free-format reader over the next answer: an answer short of items goes
+// on to the answers after it, and the end of the input stops the program in
+// the console's orderly way.
+inline free_reader answer_record(console& con) {
+    return free_reader(con.answer(), [&con] { return std::optional<std::string>(con.answer()); });
+}
 
 }  // namespace suite

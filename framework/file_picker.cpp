@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fnmatch.h>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,10 +43,9 @@ bool write_listing(const run_context& ctx, std::string_view ext) {
     }
     std::sort(names.begin(), names.end());
 
-    std::ofstream list(listing_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    for (const auto& n : names) list << folder << n << '\n';
-    list.close();
-    return !list.fail();
+    std::string listing;
+    for (const auto& n : names) listing += folder + n + '\n';
+    return write_whole_file(listing_name, listing);
 }
 
 // The names of the listing: each line's words joined with single blanks,

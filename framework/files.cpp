@@ -362,6 +362,14 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
     return true;
 }
 
+bool write_whole_file(const std::string& path, std::string_view text, std::string* why) {
+    safe_file_writer out(path);
+    if (out.is_open()) out.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    const bool ok = out.is_open() && out.commit();
+    if (!ok && why) *why = out.error();
+    return ok;
+}
+
 bool file_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;

@@ -127,6 +127,11 @@ private:
 // to the file that could not be written or renamed.
 bool commit_together(const std::vector<safe_file_writer*>& files, const safe_file_writer** failed = nullptr);
 
+// Writes `text` as the whole file `path` through the safe writer (created or
+// replaced only once it is complete); false when it could not be written,
+// with the reason in `why` when given.
+bool write_whole_file(const std::string& path, std::string_view text, std::string* why = nullptr);
+
 bool file_exists(const std::string& path);
 
 // Reads one free-format record from the file, going on to its next lines

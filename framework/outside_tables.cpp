@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/class_tables.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
 
@@ -10,19 +11,16 @@ namespace suite {
 
 namespace {
 
-parameter_def fnameato() { return {"fnameato", 'c', "Name of .ato file", 0, "<undefined>"}; }
-parameter_def nsumt() { return {"nsumt", 'i', "Number of configurations already accumulated", 0, "-1"}; }
-
 // rings and chains differ only in their longest path and in what a row counts.
 void define_paths(run_context& ctx, const char* what, int longest, int width) {
     define_parameters(
         ctx.symbols, ctx.con,
         {
-            fnameato(),
+            fnameato_parameter(),
             {"nsize", 'i',
              "Maximum " + std::string(what) + " length (max " + format_integer(longest, width) + ")", 0,
              free_line(longest)},
-            nsumt(),
+            nsumt_parameter(),
             {"ndist", 'i', "Number of " + std::string(what) + " distributions", 0, "1"},
             {"atom1", 'c', "Atom type 1 for first atom in first molecule", 0, "XXX"},
             {"atom2", 'c', "Atom type 2 for second atom in first molecule", 0, "XXX"},
@@ -40,9 +38,9 @@ void define_paths(run_context& ctx, const char* what, int longest, int width) {
 void setup_symbols_coord(run_context& ctx) {
     define_parameters(ctx.symbols, ctx.con,
                       {
-                          fnameato(),
+                          fnameato_parameter(),
                           {"nsize", 'i', "Maximum coordination number (max 200)", 0, "200"},
-                          nsumt(),
+                          nsumt_parameter(),
                           {"ndist", 'i', "Number of coordination number distributions", 0, "1"},
                           {"atom1", 'c', "Atom type 1 to define a coordination number", 0, "XXX"},
                           {"atom2", 'c', "Atom type 2 to define a coordination number", 0, "XXX"},
@@ -67,11 +65,11 @@ void setup_symbols_chains(run_context& ctx) {
 void setup_symbols_voids(run_context& ctx) {
     define_parameters(ctx.symbols, ctx.con,
                       {
-                          fnameato(),
+                          fnameato_parameter(),
                           {"nsize", 'i', "No. of histogram points (max 1000)", 0, "1000"},
                           {"npix", 'i', "No. of pixels for void calculation (max 201)", 0, "100"},
                           {"voidmax", 'r', "Maximum void volume (in multiples of atomic volume)", 0, "500.0"},
-                          nsumt(),
+                          nsumt_parameter(),
                           {"ndist", 'i', "Number of void distributions", 0, "1"},
                           {"radius", 'r', "Average distance from atoms to define a void", 0, "2"},
                           {"exclude", 'c', "List of atom types to exclude (max 10)", 0, " "},

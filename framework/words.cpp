@@ -83,6 +83,24 @@ std::string_view trim_right(std::string_view s) {
     return last == std::string_view::npos ? std::string_view{} : s.substr(0, last + 1);
 }
 
+std::string_view trim_blanks(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
 bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+
+std::string cut_at_first_dot(std::string_view name) {
+    const auto dot = name.find('.');
+    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
+bool plain_file_stem(std::string_view stem, std::string_view separator) {
+    if (stem.empty() || stem.find("..") != std::string_view::npos) return false;
+    if (stem.find('/') != std::string_view::npos || stem.find('\\') != std::string_view::npos) return false;
+    return separator.empty() || stem.find(separator) == std::string_view::npos;
+}
 
 }  // namespace suite

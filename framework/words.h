@@ -47,6 +47,14 @@ std::string concatenate(const word_table& words, std::string_view line, int i, i
 // Position (1-based) of the last '.' in the first 256 characters of name; 0 if none.
 int indexlastdot(std::string_view name);
 
+// The name before its first dot; a dot in the first place does not cut.
+std::string cut_at_first_dot(std::string_view name);
+
+// A file stem that, put after the input folder, names a file in that folder
+// itself: not empty, without "..", and without a path separator (neither the
+// configured one nor / or \).
+bool plain_file_stem(std::string_view stem, std::string_view separator);
+
 // Field widths used throughout the suite.
 inline constexpr int text_width = 256;     // values, folders and file names
 inline constexpr int line_capacity = 3020; // the shared line buffer
@@ -69,5 +77,8 @@ bool same_text(std::string_view a, std::string_view b);
 
 // The text without its trailing blanks.
 std::string_view trim_right(std::string_view s);
+
+// The text without its leading and trailing blanks.
+std::string_view trim_blanks(std::string_view s);
 
 }  // namespace suite

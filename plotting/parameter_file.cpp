@@ -7,12 +7,6 @@
 
 namespace suite {
 
-std::string_view trim_blanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 void parameter_file::open_from_console(run_context& ctx) {
     ctx.out() << free_line("Type name of file to read plotting parameters from") << '\n';
     name_ = std::string(trim_blanks(ctx.con.answer()));
@@ -90,9 +84,7 @@ ran1com read_random_state() {
 }
 
 void save_random_state(const ran1com& s) {
-    safe_file_writer out("randomno.dat");
-    if (out.is_open()) out.stream() << saveran1(s) << '\n';
-    if (!out.is_open() || !out.commit()) stop_program("Cannot write the random state to randomno.dat");
+    if (!write_whole_file("randomno.dat", saveran1(s) + '\n')) stop_program("Cannot write the random state to randomno.dat");
 }
 
 panel_grid page_grid(int nplotx, int nploty, float aspect) {

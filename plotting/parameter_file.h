@@ -66,9 +66,6 @@ private:
 // the count of texts, each a record x y size and a text line.
 void extra_lines_and_texts(run_context& ctx, parameter_file& params);
 
-// Text with the blanks at both ends removed.
-std::string_view trim_blanks(std::string_view s);
-
 // Closes the graphics device when it goes, so that a program that stops
 // after opening it keeps the panels it finished.
 class device_session {

@@ -452,9 +452,7 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
     // The script lies in the input folder whatever folders the data file's
     // name holds.
     const std::string script = ctx_.dirs.input + "plot" + format_integer(type, 2, 2) + stem + ".gnu";
-    safe_file_writer writer(script);
-    if (writer.is_open()) writer.stream() << script_text();
-    if (!writer.is_open() || !writer.commit()) {
+    if (!write_whole_file(script, script_text())) {
         out << "\nGNUplot> Could not write the script " << script << " - gnuplot is not started\n";
         return false;
     }

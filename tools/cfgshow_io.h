@@ -1,11 +1,9 @@
-// cfgshow's console answers, read in free format, and its whole-file writes.
+// cfgshow's console answers, read in free format.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "framework/context.h"
-#include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/stop.h"
 
@@ -16,18 +14,8 @@ namespace suite {
 // (end of input stops it through the console).
 template <class... T>
 void read_answer(run_context& ctx, T&... targets) {
-    free_reader r(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); });
+    free_reader r = answer_record(ctx.con);
     if (!r(targets...)) stop_program("cfgshow> Cannot read the answer: " + r.bad_item());
-}
-
-// Writes a whole file (created or replaced only once it is complete); false
-// when it could not be written, with the reason in `why` when given.
-inline bool write_whole(const std::string& path, const std::string& text, std::string* why = nullptr) {
-    safe_file_writer out(path);
-    if (out.is_open()) out.stream() << text;
-    const bool ok = out.is_open() && out.commit();
-    if (!ok && why) *why = out.error();
-    return ok;
 }
 
 }  // namespace suite

@@ -26,7 +26,7 @@ namespace {
 
 void write_or_stop(const std::string& path, const std::string& text, const char* consequence = "") {
     std::string why;
-    if (!write_whole(path, text, &why)) cannot_write(path, why, consequence);
+    if (!write_whole_file(path, text, &why)) cannot_write(path, why, consequence);
 }
 
 // The shown atoms (those with a class) in atom order, with their plot

@@ -83,7 +83,7 @@ bool gnuatomswrite(const atom_class_table& t, const std::string& path, std::stri
     std::string text = free_line(t.step, t.margin, t.scale) + "\n";
     for (const atom_class& c : t.classes)
         text += line(pad(c.symbol, 3), c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue);
-    return write_whole(path, text, why);
+    return write_whole_file(path, text, why);
 }
 
 style_file_read gnubondsread(bond_type_table& t, const std::string& path) {
@@ -113,7 +113,7 @@ bool gnubondswrite(const bond_type_table& t, const std::string& path, std::strin
     std::string text = header(t.bond_rgb[0], t.bond_rgb[1], t.bond_rgb[2], t.box_rgb[0], t.box_rgb[1],
                               t.box_rgb[2], t.edge_radius);
     for (const bond_type& e : t.types) text += line(pad(e.symbol1, 3), pad(e.symbol2, 3), e.rmin, e.rmax, e.radius);
-    return write_whole(path, text, why);
+    return write_whole_file(path, text, why);
 }
 
 }  // namespace suite

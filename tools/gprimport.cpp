@@ -387,8 +387,7 @@ void readgpr(run_context& ctx) {
         }
         // Whatever follows the first dot (unless it is the first character)
         // is dropped.
-        const auto dot = name.find('.');
-        const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+        const std::string stem = cut_at_first_dot(name);
         if (!plain_file_stem(stem, ctx.separator())) {
             static const record_layout L{
                 "(/'readgpr> File name ',a,' names another folder',' - give a name in the input folder')"};
@@ -410,9 +409,7 @@ void readgpr(run_context& ctx) {
         }
         const std::string text = gpr_to_gmol(p);
         const std::string out = base + ".mol";
-        safe_file_writer w(out);
-        if (w.is_open()) w.stream() << text;
-        if (!w.is_open() || !w.commit()) {
+        if (!write_whole_file(out, text)) {
             static const record_layout L{"('readgpr> Output file ',a,' could not be opened')"};
             throw gprimport_failure(L(out));
         }

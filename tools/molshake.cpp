@@ -169,8 +169,7 @@ const molecule_template* template_of(run_context& ctx, const configuration& cfg,
     static const record_layout heading{"(/'update_ato> ',a)"};
     ctx.symbols.c.templatename = name + ".ato";
     ctx.out() << heading(ctx.symbols.c.templatename);
-    const auto dot = name.find('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string stem = cut_at_first_dot(name);
     if (!plain_file_stem(stem, ctx.separator())) {
         static const record_layout L{"(/'update_ato> Template name ',a,' names another folder - not read')"};
         ctx.out() << L(name);

@@ -147,7 +147,7 @@ void pairstat(run_context& ctx) {
     // configuration was read from.
     const std::string table_stem = file_part(stem, ctx.separator());
     const std::string table_name = ctx.dirs.input + table_stem + ".bonds";
-    if (!output_stem_allowed(table_stem, ctx.separator()) ||
+    if (!plain_file_stem(table_stem, ctx.separator()) ||
         table_name.size() > static_cast<std::size_t>(text_width)) {
         static const record_layout bad{"(/'bonds> ',a,' cannot name a table in the input folder'/)"};
         ctx.out() << bad(stem);
@@ -163,9 +163,7 @@ void pairstat(run_context& ctx) {
         ctx.out() << too_big(m, ctx.cfg.ci.mol_natoms[m], pairstat_max_atoms);
         stop_program("");
     }
-    safe_file_writer out(table_name);
-    if (out.is_open()) out.stream() << pairstat_table(ctx.cfg);
-    if (!out.is_open() || !out.commit()) {
+    if (!write_whole_file(table_name, pairstat_table(ctx.cfg))) {
         static const record_layout failed{"(/'bonds> Could not write ',a/)"};
         ctx.out() << failed(table_name);
         stop_program("");

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "config/ato_file.h"
-#include "config/molbuild.h"
+#include "framework/commands.h"
 #include "framework/stop.h"
 #include "framework/symbols.h"
 
@@ -11,8 +10,7 @@ namespace suite {
 
 std::string input_folder_file(run_context& ctx, std::string_view program, const std::string& name,
                               std::string_view ext, std::string* stem) {
-    const auto dot = name.find('.');
-    const std::string cut = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string cut = cut_at_first_dot(name);
     if (!plain_file_stem(cut, ctx.separator())) {
         static const record_layout L{"(a,'> File name ',a,' names another folder',' - give a name in the input folder')"};
         std::string text = L(program, cut);
@@ -34,16 +32,11 @@ void load_tool_configuration(run_context& ctx, configuration& cfg, const std::st
                              const record_layout& problems) {
     cfg.mi.ntypes = 0;
     cfg.ci.nmoltypes = 0;
-    cfg.mr.sizefactor = 1.0f;
-    config_summary s;
-    const int status = minitc(cfg, ctx.out(), fullname, s);
     const auto positive = [](float v) { return v > 0 && std::isfinite(v); };
-    if (status != 0 || !positive(s.density) || !positive(cfg.cr.box)) {
+    if (!read_configuration(cfg, ctx.out(), fullname) || !positive(cfg.dist.density) || !positive(cfg.cr.box)) {
         ctx.out() << problems(fullname);
         stop_program("");
     }
-    cfg.dist = {s.rmax, s.box, s.polarisation, s.density, s.dipole_mean, s.dipole_spread};
-    cfg.idist.npairs = s.npairs;
 }
 
 }  // namespace suite

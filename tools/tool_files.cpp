@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "config/molbuild.h"
 #include "framework/file_picker.h"
 #include "framework/layout.h"
 #include "framework/stop.h"
 #include "framework/words.h"
 
 namespace suite {
-
-std::string cut_at_first_dot(std::string_view name) {
-    const auto dot = name.find('.');
-    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
-}
-
-bool output_stem_allowed(std::string_view stem, std::string_view separator) {
-    return !stem.empty() && stem.find("..") == std::string_view::npos && plain_file_stem(stem, separator);
-}
 
 std::string pick_ato_name(run_context& ctx, std::string_view program) {
     const std::string p(program);
@@ -69,7 +59,7 @@ std::string ask_output_stem(run_context& ctx, std::string_view program, std::str
         }
         std::string stem = cut_at_first_dot(given);
         const std::string full = ctx.dirs.input + stem + ".ato";
-        if (output_stem_allowed(stem, ctx.separator()) && full.size() <= static_cast<std::size_t>(text_width))
+        if (plain_file_stem(stem, ctx.separator()) && full.size() <= static_cast<std::size_t>(text_width))
             return stem;
         ctx.out() << elsewhere(given);
         given.clear();

@@ -13,14 +13,6 @@
 
 namespace suite {
 
-// The name before its first dot; a dot in the first place does not cut.
-std::string cut_at_first_dot(std::string_view name);
-
-// True when input folder + stem + extension names a file in the input
-// folder itself: the stem is not empty, holds no path separator (neither the
-// configured one nor / or \) and no "..".
-bool output_stem_allowed(std::string_view stem, std::string_view separator);
-
 // The .ato file picker with the tools' messages, `program` naming the tool
 // in them: word 1 of the chosen text.  A picker that returns without a
 // choice ends the run.
@@ -41,7 +33,7 @@ std::string ask_output_stem(run_context& ctx, std::string_view program, std::str
 // of input stops the program.
 template <class... T>
 bool read_free_answer(run_context& ctx, T&... targets) {
-    free_reader r(ctx.con.answer(), [&ctx] { return std::optional<std::string>(ctx.con.answer()); });
+    free_reader r = answer_record(ctx.con);
     return r(targets...);
 }
 
