@@ -10,6 +10,7 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/words.h"
 #include "render/cell_array.h"
 #include "render/contours.h"
 
@@ -131,23 +132,19 @@ void setcol(int iplot, int ncols, const user_colour_table& lutusr, panel_colours
     }
 }
 
-void lutin(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr, int& iplot) {
+void read_user_table(plot_dialogue& io, const user_table_steps& steps, user_colour_table& lutusr, int& ncols,
+                     int& nclusr, int& iplot) {
     text_file_reader file;
     for (;;) {
         io.con.print(" INPUT> Filename for user colour-table ?  : ");
-        std::string name = io.con.answer();
-        if (name.size() > 72) name.resize(72);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
+        const std::string answer = steps.name_answer(io);
+        const std::string name(trim_right(std::string_view(answer).substr(0, 72)));
         if (!name.empty() && file.open(name)) break;
     }
     lutusr.clear();
     while (static_cast<int>(lutusr.size()) < ncols) {
-        const auto line = file.next_line();
-        if (!line) break;
-        free_reader r{*line};
         vec3 c{};
-        if (!r(c[0], c[1], c[2])) break;
-        for (float& v : c) v = std::clamp(v, 0.0f, 1.0f);
+        if (!steps.read_entry(file, c)) break;
         lutusr.push_back(c);
     }
     file.close();
@@ -155,6 +152,21 @@ void lutin(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr
     io.con.print(free_line(" No. of colour indicies read in = ", nclusr) + "\n");
     if (nclusr > 1) ncols = nclusr;
     else iplot = 2;
+}
+
+void lutin(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr, int& iplot) {
+    // The name typed at the terminal; an entry is one line of three values,
+    // each kept within 0..1.
+    const user_table_steps steps{[](plot_dialogue& d) { return d.con.answer(); },
+                                 [](text_file_reader& file, vec3& c) {
+                                     const auto line = file.next_line();
+                                     if (!line) return false;
+                                     free_reader r{*line};
+                                     if (!r(c[0], c[1], c[2])) return false;
+                                     for (float& v : c) v = std::clamp(v, 0.0f, 1.0f);
+                                     return true;
+                                 }};
+    read_user_table(io, steps, lutusr, ncols, nclusr, iplot);
 }
 
 void stgrey(plot_dialogue& io, std::span<float> map, float& fmin, float& fmax, std::span<float> colbar, int ncols) {
@@ -190,6 +202,13 @@ void stgrey(plot_dialogue& io, std::span<float> map, float& fmin, float& fmax, s
 void grey(plot_dialogue& io, std::span<float> map, int nx, int ny, std::span<const float> x,
           std::span<const float> y, int n1, int n2, int& iplot, float size, int iwidth, int icol, float xv1,
           float xv2, float yv1, float yv2) {
+    colour_map_panel(io, map, nx, ny, x, y, n1, n2, iplot, size, iwidth, xv1, xv2, yv1, yv2,
+                     {lutin, setcol, nullptr, icol});
+}
+
+void colour_map_panel(plot_dialogue& io, std::span<float> map, int nx, int ny, std::span<const float> x,
+                      std::span<const float> y, int n1, int n2, int& iplot, float size, int iwidth, float xv1,
+                      float xv2, float yv1, float yv2, const colour_map_steps& steps) {
     if (!usable_grid(io.con, x, nx, y, ny, n1, n2)) return;
     const int nmap = n1 * n2;
     if (map.size() < static_cast<std::size_t>(nmap)) return;
@@ -204,8 +223,9 @@ void grey(plot_dialogue& io, std::span<float> map, int nx, int ny, std::span<con
     user_colour_table lutusr;
     if (iplot == 7) {
         int nclusr = 0;
-        lutin(io, lutusr, ncols, nclusr, iplot);
+        steps.read_table(io, lutusr, ncols, nclusr, iplot);
     }
+    if (steps.open_page) steps.open_page(io.con);
     cpgsch(size);
     cpgslw(iwidth);
 
@@ -213,9 +233,9 @@ void grey(plot_dialogue& io, std::span<float> map, int nx, int ny, std::span<con
     cpgsvp(xv1 + 0.86f * w, xv1 + 0.9f * w, yv1 + 0.2f * h, yv1 + 0.9f * h);
     cpgswin(1.0f, 2.0f, zmin, zmax);
     panel_colours colours;
-    setcol(iplot, ncols, lutusr, colours);
+    steps.colours(iplot, ncols, lutusr, colours);
     const colour_table_view table{colours.r, colours.g, colours.b};
-    cpgsci(icol);
+    if (steps.icol) cpgsci(*steps.icol);
     cpgsch(size / 2.0f);
     const auto bar_frames = [] {
         cpgbox("B", 0.0f, 0, "B", 0.0f, 0);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "render/questions.h"
@@ -44,6 +46,22 @@ void grey(plot_dialogue& io, std::span<float> map, int nx, int ny, std::span<con
           std::span<const float> y, int n1, int n2, int& iplot, float size, int iwidth, int icol, float xv1,
           float xv2, float yv1, float yv2);
 
+// The steps in which a colour-map panel may differ from grey's: how the
+// user table of type 7 is read (lutin), the colours of a plot type (setcol),
+// a page opened for the panel after the questions (none: the current page),
+// and the colour index of the frames (none: left as it is).
+struct colour_map_steps {
+    void (*read_table)(plot_dialogue&, user_colour_table&, int&, int&, int&);
+    void (*colours)(int, int, const user_colour_table&, panel_colours&);
+    void (*open_page)(console&);
+    std::optional<int> icol;
+};
+
+// grey with its steps given.
+void colour_map_panel(plot_dialogue& io, std::span<float> map, int nx, int ny, std::span<const float> x,
+                      std::span<const float> y, int n1, int n2, int& iplot, float size, int iwidth, float xv1,
+                      float xv2, float yv1, float yv2, const colour_map_steps& steps);
+
 // Asks the range (fmin, fmax: the defaults in, the range used out) and the
 // contrast, turns every value of map into its colour fraction, and fills the
 // colour bar's two columns of ncols values (colbar holds 2*ncols).
@@ -53,6 +71,19 @@ void stgrey(plot_dialogue& io, std::span<float> map, float& fmin, float& fmax, s
 // ncols: room in, entries to use out; nclusr: entries read; iplot becomes 2
 // when fewer than two were read.
 void lutin(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr, int& iplot);
+
+// The steps in which a reader of a user colour table may differ from
+// lutin's: where the answer naming the file comes from (cut to 72
+// characters and its trailing blanks, then tried as a file name, asked
+// again while it does not open), and how one entry is read from the file.
+struct user_table_steps {
+    std::string (*name_answer)(plot_dialogue&);
+    bool (*read_entry)(text_file_reader&, vec3&);
+};
+
+// lutin with its steps given.
+void read_user_table(plot_dialogue& io, const user_table_steps& steps, user_colour_table& lutusr, int& ncols,
+                     int& nclusr, int& iplot);
 
 // The ncols colours of plot type iplot.
 void setcol(int iplot, int ncols, const user_colour_table& lutusr, panel_colours& c);

@@ -38,7 +38,8 @@ std::vector<std::string_view> level_items(std::string_view line) {
 
 // Reads one set of typed levels at the terminal; a line with an item that is
 // not a number asks again.
-void read_typed_set(console& con, std::string_view prompt, contour_levels& levels, int set) {
+void read_typed_set(plot_dialogue& io, std::string_view prompt, contour_levels& levels, int set) {
+    console& con = io.con;
     for (;;) {
         con.print(prompt);
         std::string line = con.answer();
@@ -122,6 +123,10 @@ void autcnt(plot_dialogue& io, contour_levels& levels, float dmin, float dmax, b
 }
 
 void askcnt(plot_dialogue& io, contour_levels& levels, float dmin, float dmax) {
+    askcnt(io, levels, dmin, dmax, read_typed_set);
+}
+
+void askcnt(plot_dialogue& io, contour_levels& levels, float dmin, float dmax, typed_levels_reader read_set) {
     io.con.print("\n");
     bool automatic = true;
     logqyn(io.con, io.params, " Contours>  Autoscale (linear) ?", 'Y', automatic);
@@ -130,13 +135,19 @@ void askcnt(plot_dialogue& io, contour_levels& levels, float dmin, float dmax) {
         return;
     }
     io.con.print("\n          ***** Contour Values  *****\n\n");
-    read_typed_set(io.con, " Thin>  ", levels, 0);
+    read_set(io, " Thin>  ", levels, 0);
     io.con.print("\n");
-    read_typed_set(io.con, " Thick>  ", levels, 1);
+    read_set(io, " Thick>  ", levels, 1);
 }
 
 void contor(plot_dialogue& io, std::span<const float> map, int nx, int ny, std::span<const float> x,
             std::span<const float> y, int n1, int n2, float size, int iwidth, bool ovrlay) {
+    contour_panel(io, map, nx, ny, x, y, n1, n2, size, iwidth, ovrlay, {askcnt, nullptr, 1});
+}
+
+void contour_panel(plot_dialogue& io, std::span<const float> map, int nx, int ny, std::span<const float> x,
+                   std::span<const float> y, int n1, int n2, float size, int iwidth, bool ovrlay,
+                   const contour_steps& steps) {
     if (!usable_grid(io.con, x, nx, y, ny, n1, n2)) return;
     const int nmap = n1 * n2;
     if (map.size() < static_cast<std::size_t>(nmap)) return;
@@ -149,10 +160,12 @@ void contor(plot_dialogue& io, std::span<const float> map, int nx, int ny, std::
         cpgslw(1);
         pgplot::contour(map, n1, n2, 1, nx, 1, ny, levels.set(0), tr);
     } else {
-        askcnt(io, levels, dmin, dmax);
+        steps.ask_levels(io, levels, dmin, dmax);
+        if (steps.open_page) steps.open_page(io.con);
         cpgsch(size);
         cpgslw(iwidth);
-        pgplot::env(x[0], x[static_cast<std::size_t>(nx - 1)], y[0], y[static_cast<std::size_t>(ny - 1)], 1, 1);
+        pgplot::env(x[0], x[static_cast<std::size_t>(nx - 1)], y[0], y[static_cast<std::size_t>(ny - 1)], steps.frame,
+                    steps.frame);
         for (int s = 0; s < 2; ++s) {
             const contour_style& st = set_style[s];
             cpgsci(st.colour);

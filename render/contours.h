@@ -43,6 +43,27 @@ void contor(plot_dialogue& io, std::span<const float> map, int nx, int ny, std::
 // and then the thick levels typed at the terminal.
 void askcnt(plot_dialogue& io, contour_levels& levels, float dmin, float dmax);
 
+// askcnt with the reader of a set of typed levels given: it prints the
+// prompt and fills levels' set `set` (0 thin, 1 thick).
+using typed_levels_reader = void (*)(plot_dialogue& io, std::string_view prompt, contour_levels& levels, int set);
+void askcnt(plot_dialogue& io, contour_levels& levels, float dmin, float dmax, typed_levels_reader read_set);
+
+// The steps in which a contour panel of its own may differ from contor's:
+// how the levels are asked (askcnt), a page opened for the panel after the
+// questions (none: the current page), and pgenv's just and axis for the
+// frame (1: equal scales with axes; 0: independent scales, no axis lines).
+struct contour_steps {
+    void (*ask_levels)(plot_dialogue&, contour_levels&, float, float);
+    void (*open_page)(console&);
+    int frame;
+};
+
+// contor with the steps of its own panel given; the overlay path is
+// contor's.
+void contour_panel(plot_dialogue& io, std::span<const float> map, int nx, int ny, std::span<const float> x,
+                   std::span<const float> y, int n1, int n2, float size, int iwidth, bool ovrlay,
+                   const contour_steps& steps);
+
 // n equally spaced levels over a range asked with dmin..dmax as default, the
 // lower half thin and the upper half thick; over a colour map at most 25,
 // all thin.
