@@ -9,6 +9,7 @@
 
 #include "config/ato_file.h"
 #include "bench/bench_box.h"
+#include "bench/bench_support.h"
 
 namespace {
 

@@ -1,30 +1,38 @@
-// What the benchmarks share: their command-line numbers, the best time of
-// repeated runs, and a box of water-like molecules (an O and two H 1 A from
-// it at 104.5 degrees, random centres and orientations) at 0.1 atoms per
-// cubic angstrom, in box units.
+// What the benchmarks share: their command-line options, the best time of
+// repeated runs, the memory and heap allocations of the process, and a
+// scratch folder.
 #pragma once
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
-#include <functional>
-#include <random>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-#include "analysis/analysis_run.h"
+namespace suite::bench {
 
-namespace bench {
-
-inline int option(int argc, char** argv, const char* name, int fallback) {
+// The word after the option `name` on the command line, or `fallback`.
+inline const char* option_text(int argc, char** argv, const char* name, const char* fallback) {
     for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return std::atoi(argv[k + 1]);
+        if (std::strcmp(argv[k], name) == 0) return argv[k + 1];
     }
     return fallback;
 }
 
-inline double best_seconds(int repeat, const std::function<void()>& work) {
+// The whole number after the option `name`, or `fallback`.
+inline int option(int argc, char** argv, const char* name, int fallback) {
+    const char* text = option_text(argc, argv, name, nullptr);
+    return text ? std::atoi(text) : fallback;
+}
+
+template <class F>
+double best_seconds(int repeat, F&& work) {
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -36,7 +44,8 @@ inline double best_seconds(int repeat, const std::function<void()>& work) {
 
 // The same in processor time of the whole process: for work on one thread
 // a figure that other programs on a busy machine do not inflate.
-inline double best_cpu_seconds(int repeat, const std::function<void()>& work) {
+template <class F>
+double best_cpu_seconds(int repeat, F&& work) {
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         const std::clock_t t0 = std::clock();
@@ -46,48 +55,30 @@ inline double best_cpu_seconds(int repeat, const std::function<void()>& work) {
     return best;
 }
 
-inline suite::box_atoms water_box(int nmol) {
-    const float box = std::cbrt(3.0f * static_cast<float>(nmol) / 0.1f);
-    std::mt19937 gen(2024);
-    std::uniform_real_distribution<float> pos(0.0f, 1.0f), angle(0.0f, 6.2831853f);
-    suite::box_atoms a;
-    a.ntypes = 2;
-    a.box = box;
-    const float bond = 1.0f / box;
-    const float half = 104.5f * 3.1415927f / 360.0f;
-    for (int m = 0; m < nmol; ++m) {
-        a.cx.push_back(pos(gen));
-        a.cy.push_back(pos(gen));
-        a.cz.push_back(pos(gen));
-        a.first.push_back(3 * m);
-        a.count.push_back(3);
-        // The molecule's plane and bisector turned at random.
-        const float phi = angle(gen), theta = std::acos(2.0f * pos(gen) - 1.0f), psi = angle(gen);
-        const float ux = std::sin(theta) * std::cos(phi), uy = std::sin(theta) * std::sin(phi), uz = std::cos(theta);
-        float vx = -std::sin(phi), vy = std::cos(phi), vz = 0.0f;
-        const float wx = uy * vz - uz * vy, wy = uz * vx - ux * vz, wz = ux * vy - uy * vx;
-        const float c = std::cos(psi), s = std::sin(psi);
-        vx = c * vx + s * wx, vy = c * vy + s * wy, vz = c * vz + s * wz;
-        const float offsets[3][3] = {
-            {0, 0, 0},
-            {bond * (std::cos(half) * ux + std::sin(half) * vx), bond * (std::cos(half) * uy + std::sin(half) * vy),
-             bond * (std::cos(half) * uz + std::sin(half) * vz)},
-            {bond * (std::cos(half) * ux - std::sin(half) * vx), bond * (std::cos(half) * uy - std::sin(half) * vy),
-             bond * (std::cos(half) * uz - std::sin(half) * vz)}};
-        for (int k = 0; k < 3; ++k) {
-            const auto mm = static_cast<std::size_t>(m);
-            a.type.push_back(k == 0 ? 1 : 2);
-            a.molecule.push_back(m);
-            a.ox.push_back(offsets[k][0]);
-            a.oy.push_back(offsets[k][1]);
-            a.oz.push_back(offsets[k][2]);
-            a.x.push_back(a.cx[mm] + offsets[k][0]);
-            a.y.push_back(a.cy[mm] + offsets[k][1]);
-            a.z.push_back(a.cz[mm] + offsets[k][2]);
-        }
-    }
-    a.partner_start.assign(a.type.size() + 1, 0);
-    return a;
+// The best of the repetitions (--benchmark_repetitions=N): on a shared
+// machine the least disturbed run tells the speed of the code.
+inline double smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+// The peak resident memory of the process so far, in kB.
+inline long peak_rss_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
-}  // namespace bench
+// The heap allocations (operator new) made so far; a benchmark that asks
+// links bench/count_allocations.cpp, which counts them.
+long allocations_made();
+
+// A scratch folder for this process, made on first use (the caller removes it).
+inline const std::string& scratch_folder(const char* prefix) {
+    static const std::string dir = [prefix] {
+        std::string d = (std::filesystem::temp_directory_path() / prefix).string();
+        d += std::to_string(getpid());
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace suite::bench

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_box.h"
+#include "bench/bench_support.h"
 #include "framework/colio.h"
 
 namespace {

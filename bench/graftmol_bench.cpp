@@ -15,11 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "bench/bench_support.h"
 #include "config/ato_file.h"
 #include "tests/tools/ato_fixtures.h"
 #include "tools/graftmol.h"
@@ -29,13 +29,7 @@ namespace {
 using suite::testing::fx_config;
 using suite::testing::fx_molecule;
 using suite::testing::point;
-
-int option(int argc, char** argv, const char* name, int fallback) {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return std::atoi(argv[k + 1]);
-    }
-    return fallback;
-}
+using suite::bench::option;
 
 // C1-C2-C3-C4 along x, 1 A apart, three hydrogens on each end carbon.
 fx_molecule chain_molecule(const point& centre) {

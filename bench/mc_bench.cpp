@@ -9,20 +9,16 @@
 // memory of the process.  Times are processor time, best of R runs.
 //
 //   mc_bench [--box tri|chains] [--molecules N] [--sweeps S] [--repeat R] [--reference 0|1]
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "config/ato_file.h"
 #include "config/atom_types.h"
 #include "config/energy.h"
@@ -33,25 +29,10 @@
 namespace {
 
 using namespace suite;
-
-const char* option(int argc, char** argv, const char* name, const char* fallback) {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return argv[k + 1];
-    }
-    return fallback;
-}
-
-// Processor time of the process (the machine may be shared), best of
-// `repeat` runs.
-double best_seconds(int repeat, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int r = 0; r < repeat; ++r) {
-        const std::clock_t t0 = std::clock();
-        work();
-        best = std::min(best, static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
-    }
-    return best;
-}
+using bench::best_cpu_seconds;
+using bench::option;
+using bench::option_text;
+using bench::peak_rss_kb;
 
 struct vec {
     double x, y, z;
@@ -175,26 +156,20 @@ configuration make_box(const std::vector<molecule>& mols, std::mt19937& gen) {
     return cfg;
 }
 
-long peak_rss_kb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string kind = option(argc, argv, "--box", "tri");
-    const int sweeps = std::atoi(option(argc, argv, "--sweeps", "3"));
-    const int repeat = std::atoi(option(argc, argv, "--repeat", "3"));
-    const bool reference = std::atoi(option(argc, argv, "--reference", "1")) != 0;
+    const std::string kind = option_text(argc, argv, "--box", "tri");
+    const int sweeps = option(argc, argv, "--sweeps", 3);
+    const int repeat = option(argc, argv, "--repeat", 3);
+    const bool reference = option(argc, argv, "--reference", 1) != 0;
     std::mt19937 gen(2024);
     std::vector<molecule> mols;
     if (kind == "chains") {
-        const int nmol = std::atoi(option(argc, argv, "--molecules", "15"));
+        const int nmol = option(argc, argv, "--molecules", 15);
         for (int k = 0; k < nmol; ++k) mols.push_back(chain(2000, gen));
     } else {
-        const int nmol = std::atoi(option(argc, argv, "--molecules", "10000"));
+        const int nmol = option(argc, argv, "--molecules", 10000);
         for (int k = 0; k < nmol; ++k) mols.push_back(triatomic(gen));
     }
     configuration cfg = make_box(mols, gen);
@@ -206,12 +181,12 @@ int main(int argc, char** argv) {
 
     std::ostringstream sink;
     float inter = 0, intra = 0;
-    const double cells = best_seconds(repeat, [&] { molshakec1(cfg, e, inter, intra, sink); });
+    const double cells = best_cpu_seconds(repeat, [&] { molshakec1(cfg, e, inter, intra, sink); });
     std::printf("store build, cell list: %.4f s (%d pairs stored, intra %.5g)\n", cells, e.pi.nstored, intra);
     if (reference) {
         energy_engine plain = e;
         float inter2 = 0, intra2 = 0;
-        const double loop = best_seconds(1, [&] { molshakec1_plain(cfg, plain, inter2, intra2, sink); });
+        const double loop = best_cpu_seconds(1, [&] { molshakec1_plain(cfg, plain, inter2, intra2, sink); });
         const bool same = plain.bits.i1.words == e.bits.i1.words && plain.bits.i2.counts == e.bits.i2.counts &&
                           plain.pr.stored == e.pr.stored && inter == inter2 && intra == intra2;
         std::printf("store build, all pairs: %.4f s; %.1f times slower; bits and energies %s\n", loop, loop / cells,
@@ -225,7 +200,7 @@ int main(int argc, char** argv) {
     cfg.mr.default_translation_step = 0;
     int counter = 1;
     long moves = 0;
-    const double t = best_seconds(1, [&] {
+    const double t = best_cpu_seconds(1, [&] {
         for (int s = 0; s < sweeps; ++s) {
             molfit(cfg, e, inter, intra, counter, 1, 0, sink);
             moves += cfg.ci.atom_tries;

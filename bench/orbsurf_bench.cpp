@@ -11,55 +11,22 @@
 // Every time is the best of R runs (default 3); N is the cube's half size in
 // points (default 80).
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <random>
 #include <sstream>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "plotting/orbsurf_grid.h"
 
 namespace {
 
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 using namespace suite;
-
-int option(int argc, char** argv, const char* name, int fallback) {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return std::atoi(argv[k + 1]);
-    }
-    return fallback;
-}
-
-template <class F>
-double best_seconds(int repeat, F&& f) {
-    double best = 1e30;
-    for (int r = 0; r < repeat; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
+using bench::allocations_made;
+using bench::best_seconds;
+using bench::option;
 
 // The list lobemap and ylmfit build for identical molecules from l1values
 // and l2values 0..8, lvalues 0..16, n1step 4 and n2step 3.
@@ -144,9 +111,9 @@ int main(int argc, char** argv) {
     fill_cube(c, table, cube);  // sizes the cube once
     long during = 0;
     const double cube_time = best_seconds(repeat, [&] {
-        const long before = allocations.load();
+        const long before = allocations_made();
         fill_cube(c, table, cube);
-        during = allocations.load() - before;
+        during = allocations_made() - before;
     });
     const long points = static_cast<long>(2 * cube.n + 1) * (2 * cube.n + 1) * (2 * cube.n + 1);
     std::printf("cube of %ld points (n = %d): %.3f s, %.1f ns per point, %ld allocations while filling\n", points,

@@ -10,11 +10,12 @@
 
 #include "analysis/find_clusters.h"
 #include "analysis/find_triangles.h"
+#include "bench/bench_box.h"
 #include "bench/bench_support.h"
 
-using bench::best_seconds;
-using bench::option;
-using bench::water_box;
+using suite::bench::best_seconds;
+using suite::bench::option;
+using suite::bench::water_box;
 
 int main(int argc, char** argv) {
     const int natoms = option(argc, argv, "--atoms", 30000);

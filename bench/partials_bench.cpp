@@ -6,36 +6,19 @@
 //
 // --threads T measures 1, 2, 4, ... up to T threads and T itself (default: the
 // processors of the machine); every count is the best of R runs.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "analysis/pair_histogram.h"
+#include "bench/bench_support.h"
 
-namespace {
-
-int option(int argc, char** argv, const char* name, int fallback) {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return std::atoi(argv[k + 1]);
-    }
-    return fallback;
-}
-
-long peak_kb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-}  // namespace
+using suite::bench::option;
+using suite::bench::peak_rss_kb;
 
 int main(int argc, char** argv) {
     const int natoms = option(argc, argv, "--atoms", 30000);
@@ -96,6 +79,6 @@ int main(int argc, char** argv) {
                     single > 0 ? single / best : 0.0);
     }
     std::printf("pairs within the cut-off: %lld (same-type pairs counted twice)\n", static_cast<long long>(check));
-    std::printf("peak memory (ru_maxrss): %ld kB\n", peak_kb());
+    std::printf("peak memory (ru_maxrss): %ld kB\n", peak_rss_kb());
     return 0;
 }

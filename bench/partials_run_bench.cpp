@@ -15,22 +15,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_box.h"
+#include "bench/bench_support.h"
 
 namespace {
 
-int option(int argc, char** argv, const char* name, int fallback) {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return std::atoi(argv[k + 1]);
-    }
-    return fallback;
-}
+using suite::bench::option;
+using suite::bench::option_text;
 
 void write_text(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -62,10 +58,7 @@ int main(int argc, char** argv) {
     const int threads = option(argc, argv, "--threads", 8);
     const int repeat = std::max(1, option(argc, argv, "--repeat", 7));
     const int nz = option(argc, argv, "--nz", 300);
-    std::string program = std::string(SUITE_BIN_DIR) + "/partials";
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], "--program") == 0) program = argv[k + 1];
-    }
+    const std::string program = option_text(argc, argv, "--program", SUITE_BIN_DIR "/partials");
 
     char pattern[] = "/tmp/partials_run_bench_XXXXXX";
     if (!mkdtemp(pattern)) return 1;

@@ -2,13 +2,12 @@
 // pairs of 200 coefficients and five Gaussians each.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "framework/commands.h"
 #include "framework/files.h"
 #include "framework/free_format.h"
@@ -20,12 +19,7 @@ namespace {
 using namespace suite;
 
 const std::string& folder() {
-    static const std::string dir = [] {
-        std::string d = (std::filesystem::temp_directory_path() / "pcof_bench_").string();
-        d += std::to_string(getpid());
-        std::filesystem::create_directories(d);
-        return d + "/";
-    }();
+    static const std::string dir = bench::scratch_folder("pcof_bench_") + "/";
     return dir;
 }
 

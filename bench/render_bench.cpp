@@ -9,50 +9,19 @@
 //
 // Every time is the best of R runs (default 5).
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <sstream>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "framework/console.h"
 #include "render/iso_surface.h"
 #include "render/sftbuf.h"
 
-namespace {
-
-long allocations = 0;
-
-int option(int argc, char** argv, const char* name, int fallback) {
-    for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], name) == 0) return std::atoi(argv[k + 1]);
-    }
-    return fallback;
-}
-
-template <class F>
-double best_seconds(int repeat, F&& f) {
-    double best = 1e300;
-    for (int r = 0; r < repeat; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using suite::bench::allocations_made;
+using suite::bench::best_seconds;
+using suite::bench::option;
 
 int main(int argc, char** argv) {
     const int n = option(argc, argv, "--n", 160);
@@ -89,17 +58,17 @@ int main(int argc, char** argv) {
     long opaque_allocations = 0, transparent_allocations = 0;
     const double opaque = best_seconds(repeat, [&] {
         clear();
-        const long before = allocations;
+        const long before = allocations_made();
         suite::sbsurf(b, eye, box, v, n, n, n, level, 17, 144, light, false, 0.0f);
-        opaque_allocations = allocations - before;
+        opaque_allocations = allocations_made() - before;
     });
     long drawn = 0;
     for (long k = 0; k < b.ntot(); ++k) drawn += b.depth()[k] != suite::sftbuf::cleared_depth;
     const double transparent = best_seconds(repeat, [&] {
         clear();
-        const long before = allocations;
+        const long before = allocations_made();
         suite::sbtsur(b, eye, box, v, n, n, n, level, 17, 144, light, false, 2, 0.0f);
-        transparent_allocations = allocations - before;
+        transparent_allocations = allocations_made() - before;
     });
 
     const double cubes = static_cast<double>(n) * n * n;

@@ -23,13 +23,14 @@
 
 #include "analysis/lobemap_assembly.h"
 #include "analysis/ylmfit.h"
+#include "bench/bench_box.h"
 #include "bench/bench_support.h"
 #include "config/ato_file.h"
 #include "config/geometry.h"
 
-using bench::best_cpu_seconds;
-using bench::best_seconds;
-using bench::option;
+using suite::bench::best_cpu_seconds;
+using suite::bench::best_seconds;
+using suite::bench::option;
 
 namespace {
 
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     std::printf("pair terms %lld (pairs within range %lld)\n", first.terms, first.terms / 2);
 
     // --- lobemap assembly --------------------------------------------------
-    const suite::box_atoms box = bench::water_box(nwater);
+    const suite::box_atoms box = suite::bench::water_box(nwater);
     const float hh = 2.0f * std::sin(104.5f * 3.1415927f / 360.0f);
     const std::vector<suite::assembly_definition> defs = {
         {{1, 2, 2}, {1.0f / box.box, 1.0f / box.box, hh / box.box}, 0.2f}};
