@@ -15,6 +15,7 @@
 #include "framework/input_files.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
+#include "framework/stop.h"
 
 namespace suite {
 
@@ -467,7 +468,10 @@ void edit_plot_file(run_context& ctx) {
     text_file_reader unit;
     int status = setup_input_file(ctx, unit);
     status = plot2d ? read_plot2d(ctx, unit, status) : read_plot3d(ctx, unit, status);
-    if (status == 0 || status == -1) process_plot_symbols(ctx);
+    // No file named: the message has been printed and the run ends, as it
+    // does for every other class.
+    if (status == 1) stop_program("", error_status);
+    process_plot_symbols(ctx);
 }
 
 }  // namespace suite
