@@ -19,20 +19,18 @@
 
 namespace suite {
 
+word_table words_of(std::string_view text) {
+    word_table w;
+    parse(text, w, 5, static_cast<int>(text.size()) + 1);
+    return w;
+}
+
 namespace {
 
 bool is_plot2d(const run_context& ctx) { return is_class(ctx, "plot2d"); }
 
 std::string_view param_name(const parameter_table& t, int k) {
     return trim_right(t.c.name[static_cast<std::size_t>(k - 1)]);
-}
-
-// The words of a text split as plot-file lines are split (a run of more than
-// 5 blanks ends the line).
-word_table words_of(std::string_view text) {
-    word_table w;
-    parse(text, w, 5, static_cast<int>(text.size()) + 1);
-    return w;
 }
 
 std::string joined_words(std::string_view text) {
