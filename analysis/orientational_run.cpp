@@ -128,16 +128,10 @@ lmn build_coefficient_list(const ylmfit_i& yi, std::ostream& out) {
 
 std::string coefficient_label(int l1, int l2, int l, int n1, int n2) {
     // Each number in as many digits as it has.
-    auto width = [](int v) {
-        std::string item = "i";
-        item += std::to_string(std::to_string(v).size());
-        return item;
-    };
-    const record_layout label{"(1h(," + width(l1) + ",1h,," + width(l2) + ",1h,," + width(l) + ",1h;," +
-                              width(n1) + ",1h,," + width(n2) + ",1h))"};
-    std::string text = label(l1, l2, l, n1, n2);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return pad(text, colio_title_width);
+    using std::to_string;
+    return pad("(" + to_string(l1) + "," + to_string(l2) + "," + to_string(l) + ";" + to_string(n1) + "," +
+                   to_string(n2) + ")",
+               colio_title_width);
 }
 
 void run_coefficients(run_context& ctx, ylmfit_i& yi, std::string_view who, const coefficient_worker& worker) {

@@ -25,12 +25,6 @@ word_table data_words(std::string_view line) {
     return w;
 }
 
-word_table value_words(std::string_view value) {
-    word_table w;
-    parse(value, w, 5, static_cast<int>(value.size()) + 1);
-    return w;
-}
-
 // Numbers of the script in the widths of its layout; a number too wide for
 // its field is written in full instead of as asterisks, which gnuplot could
 // not read.
@@ -99,7 +93,7 @@ std::vector<int> select_blocks(std::string_view selection, int nblocks, bool& ca
             capped = true;
         }
     };
-    const word_table w = value_words(selection);
+    const word_table w = words_of(selection);
     auto number = [&](int i, int& v) { return i <= w.nwords && read_free(w.word(selection, i), v); };
     for (int i = 1; i <= w.nwords && !capped;) {
         int a = 0, b = 0;
@@ -143,7 +137,7 @@ void gnuplot_front_end::list_plot_types() {
     out << '\n' << t.prompt_text() << " Available plot types are:-\n\n";
     for (int row = 1; row <= t.i.nrows; ++row) {
         const std::string type = row_value("type", row);
-        const word_table w = value_words(type);
+        const word_table w = words_of(type);
         int number = row;
         int first = 1;
         if (w.nwords > 0 && read_free(w.word(type, 1), number)) first = 2;
@@ -198,7 +192,7 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
     i.type = type;
 
     const std::string ext = row_value("ext", type);
-    const word_table ew = value_words(ext);
+    const word_table ew = words_of(ext);
     if (ew.nwords == 0) {
         static const record_layout none{"(/'setup_plot_filenames> No extensions supplied for plottype',i3)"};
         out << none(type);
@@ -210,7 +204,7 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
     // Blocks are found by stepping through the columns: a spacing or an
     // offset below 1 would never leave the first column.
     const std::string offsets = row_value("boffset", type);
-    const word_table ow = value_words(offsets);
+    const word_table ow = words_of(offsets);
     int spacing = 0, first = 0, second = 0;
     bool ok = read_free(row_value("bspace", type), spacing) && ow.nwords >= 1 &&
               read_free(ow.word(offsets, 1), first);
@@ -316,7 +310,7 @@ bool gnuplot_front_end::setup_blocknumbers(command_source& in) {
     std::string selection(trim_blanks(t.value(i.kb)));
     // The default value names no blocks: the user is asked for them.
     if (selection == "<undefined>") selection.clear();
-    if (value_words(selection).nwords == 0) {
+    if (words_of(selection).nwords == 0) {
         static const record_layout ask{
             "(/'setup_blocknumbers> There are',i3,' blocks. Specify which ones to plot'/"
             "/'(Use spaces between numbers, start with a number,',' and use n1 - n2 to define a range): ',$)"};
@@ -325,7 +319,7 @@ bool gnuplot_front_end::setup_blocknumbers(command_source& in) {
             auto line = in.next_line();
             if (!line) return false;
             selection = *line;
-            if (value_words(selection).nwords > 0) break;
+            if (words_of(selection).nwords > 0) break;
             static const record_layout again{"(/a,' No column numbers specified - try again: ',$)"};
             ctx_.con.print(again(t.prompt_text()));
         }
@@ -343,7 +337,7 @@ bool gnuplot_front_end::setup_blocknumbers(command_source& in) {
     static const record_layout count{"(/'setup_blocknumbers> Number of plotting columns: ',i5)"};
     out << count(static_cast<int>(blocks.size()));
     i.selected = std::move(blocks);
-    const word_table w = value_words(selection);
+    const word_table w = words_of(selection);
     t.value(i.kb) = concatenate(w, selection, 1, w.nwords);
     return true;
 }
@@ -418,7 +412,7 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
     r.ymax = real("ymax", 1);
     r.ydel = real("ydel", 1);
     const std::string yfact = row_value("yfact", type);
-    const word_table fw = value_words(yfact);
+    const word_table fw = words_of(yfact);
     r.yfact = {1, 1};
     for (int f = 1; f <= std::min(fw.nwords, 2); ++f) read_free(fw.word(yfact, f), r.yfact[static_cast<std::size_t>(f - 1)]);
     r.xf = real("xf", 0.75f);

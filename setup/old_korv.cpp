@@ -41,9 +41,6 @@ const std::vector<old_line> lines_17 = {
 const std::vector<old_line> data_set_lines = {
     {"datafile", "datafile"}, {"wtsfile", "wtsfile"}, {"nrtype", "efilereq"}};
 
-// The part of a file name from which dots count.
-std::size_t dots_from(const run_context& ctx, std::string_view name) { return filename_start(ctx, name); }
-
 int read_old_korv(run_context& ctx, const std::string& version_word) {
     auto& t = ctx.symbols;
     auto& c = t.c;
@@ -70,7 +67,7 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
         }
         name = ctx.joined(1, ctx.words().nwords);
     }
-    const std::size_t base = dots_from(ctx, name);
+    const std::size_t base = filename_start(ctx, name);  // dots count from here
     if (name.find('.', base) == std::string::npos) name += ".inp";
     c.inputfile = fit(name, text_width);
     c.fullinputfile = get_full_filename(ctx, c.inputfile);

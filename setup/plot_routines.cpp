@@ -15,8 +15,15 @@
 #include "framework/input_files.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
+#include "framework/stop.h"
 
 namespace suite {
+
+word_table words_of(std::string_view text) {
+    word_table w;
+    parse(text, w, 5, static_cast<int>(text.size()) + 1);
+    return w;
+}
 
 namespace {
 
@@ -24,14 +31,6 @@ bool is_plot2d(const run_context& ctx) { return is_class(ctx, "plot2d"); }
 
 std::string_view param_name(const parameter_table& t, int k) {
     return trim_right(t.c.name[static_cast<std::size_t>(k - 1)]);
-}
-
-// The words of a text split as plot-file lines are split (a run of more than
-// 5 blanks ends the line).
-word_table words_of(std::string_view text) {
-    word_table w;
-    parse(text, w, 5, static_cast<int>(text.size()) + 1);
-    return w;
 }
 
 std::string joined_words(std::string_view text) {
@@ -467,7 +466,10 @@ void edit_plot_file(run_context& ctx) {
     text_file_reader unit;
     int status = setup_input_file(ctx, unit);
     status = plot2d ? read_plot2d(ctx, unit, status) : read_plot3d(ctx, unit, status);
-    if (status == 0 || status == -1) process_plot_symbols(ctx);
+    // No file named: the message has been printed and the run ends, as it
+    // does for every other class.
+    if (status == 1) stop_program("", error_status);
+    process_plot_symbols(ctx);
 }
 
 }  // namespace suite

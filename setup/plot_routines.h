@@ -13,8 +13,13 @@
 #include "framework/commands.h"
 #include "framework/context.h"
 #include "framework/files.h"
+#include "framework/words.h"
 
 namespace suite {
+
+// The words of a value or of a plot-file line (a run of more than 5 blanks
+// ends the text), for the plot editor and the gnuplot front end.
+word_table words_of(std::string_view text);
 
 // Reads the rest of an open plot file after setup_input_file has taken its
 // line 1, closes it, and learns the coefficient count and molecule identity

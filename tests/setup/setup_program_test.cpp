@@ -76,6 +76,20 @@ TEST(SetupProgram, UnknownWordsEndTheProgramWithoutAFile) {
     EXPECT_NE(r.output.find("\nsetup> Command not recognised\n"), std::string::npos) << r.output;
 }
 
+// A class word without a file name, and no name typed at the picker: the
+// run ends on its message with an error status, as the plot files did not.
+TEST(SetupProgram, NoFileNamedEndsTheRunWithAnErrorStatus) {
+    for (const std::string word : {"partials", "plot2d", "plot3d", "korv16"}) {
+        SCOPED_TRACE(word);
+        temp_folder dir;
+        const auto r = run_setup(dir, {word}, "\n");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("No files selected"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Current data have not been saved"), std::string::npos) << r.output;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // hostcmds.txt, dirlist.txt
+    }
+}
+
 TEST(SetupProgram, CoordFileWithThreeDistributionsIsWrittenAsTheOutsideProgramReadsIt) {
     temp_folder dir;
     write_file(dir / "box.ato", tiny_box);
