@@ -340,11 +340,13 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
             if (!k.empty()) ::unlink(k.c_str());
         }
     };
-    for (auto* f : files) {
-        auto k = keep_old_file(f->target());
+    // Only a file renamed before another fails needs its old file back: the
+    // last file's is never kept (and a single file needs no second name).
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        auto k = keep_old_file(files[i]->target());
         if (!k) {
             remove_kept();
-            return fail_at(f);
+            return fail_at(files[i]);
         }
         kept.push_back(std::move(*k));
     }
