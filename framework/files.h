@@ -103,13 +103,11 @@ public:
     // A new file of the set (check is_open() on it).
     safe_file_writer& add(std::string target);
     bool empty() const { return files_.empty(); }
-    // False at the first file that cannot be prepared; `failed` then points
-    // to it (error() says why) and every temporary file is dropped.
-    bool prepare(const safe_file_writer*& failed);
     // Prepares, then renames every file over its target, as commit_together
-    // does.  False when a file could not be prepared or renamed (`failed`
-    // points to it); the targets are then left as they were.
-    bool commit(const safe_file_writer*& failed);
+    // does, with `last` (when given) as one more file of the set.  False when
+    // a file could not be prepared or renamed (`failed` points to it, error()
+    // says why); the targets are then left as they were.
+    bool commit(const safe_file_writer*& failed, safe_file_writer* last = nullptr);
     // Drops every temporary file; no target changes.
     void abandon();
     // How many targets the last commit replaced.
