@@ -275,14 +275,12 @@ safe_file_writer& file_set::add(std::string target) {
 }
 
 bool file_set::commit(const safe_file_writer*& failed, safe_file_writer* last) {
-    replaced_ = 0;
     failed = nullptr;
     std::vector<safe_file_writer*> all;
     all.reserve(files_.size() + 1);
     for (const auto& f : files_) all.push_back(f.get());
     if (last) all.push_back(last);
     if (!commit_together(all, &failed)) return false;
-    replaced_ = all.size();
     files_.clear();
     return true;
 }
