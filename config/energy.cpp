@@ -148,19 +148,18 @@ void init_radial_grid(const configuration& cfg, energy_engine& e, int npoints, i
     npoints = std::clamp(npoints, 1, max_grid_points);
     nlast = std::clamp(nlast, 1, npoints);
     auto& g = e.grid;
-    auto& ig = e.grid;
-    ig.npoints = npoints;
-    ig.nlast = nlast;
-    ig.rmin_index = 1;
-    ig.cutoff_index = nlast;
+    g.npoints = npoints;
+    g.nlast = nlast;
+    g.rmin_index = 1;
+    g.cutoff_index = nlast;
     g.dr = dr;
     g.r.assign(static_cast<std::size_t>(npoints) + 1, 0.0f);
     g.rbox.assign(g.r.size(), 0.0f);
     for (int k = 1; k <= npoints; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         g.r[uk] = static_cast<float>(k - 1) * dr;
-        if (g.r[uk] <= r1) ig.rmin_index = k;
-        if (g.r[uk] <= r2) ig.cutoff_index = k;
+        if (g.r[uk] <= r1) g.rmin_index = k;
+        if (g.r[uk] <= r2) g.cutoff_index = k;
         g.rbox[uk] = g.r[uk] / cfg.cr.box;
     }
     e.pr.cos_taper.assign(g.r.size(), 0.0f);
