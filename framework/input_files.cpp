@@ -161,7 +161,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
         }
     }
     c.fullrunname = get_full_filename(ctx, c.runname);
-    return title_read ? 0 : -1;
+    return 0;
 }
 
 int read_input_file(run_context& ctx, text_file_reader& unit, int status, refused_lines on_refusal) {
