@@ -859,8 +859,14 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
     return 0;
 }
 
+namespace {
+
+const record_layout moloutc_problems{"(/'moloutc> Problems with file ',a/)"};
+
+}  // namespace
+
 bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& file) {
-    static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
+    const record_layout& problems = moloutc_problems;
     static const record_layout refused{"(1x,'moloutc> Not written: ',a)"};
     static const record_layout warning{"(/'moloutc> WARNING! ROT groups defined BUT step size is ZERO!')"};
     const std::string name(trim_right(file.target()));
@@ -892,8 +898,7 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     safe_file_writer file(fullname);
     if (!moloutc_staged(cfg, out, file)) return false;
     if (!file.commit()) {
-        static const record_layout problems{"(/'moloutc> Problems with file ',a/)"};
-        out << problems(std::string(trim_right(fullname)));
+        out << moloutc_problems(std::string(trim_right(fullname)));
         return false;
     }
     return true;

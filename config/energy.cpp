@@ -64,7 +64,7 @@ bool qualifies(const configuration& cfg, int a, int j, float cutoff) {
 }
 
 // The shared frame of both builds: `each_candidate(a, visit)` calls visit(j)
-// for atoms j > a in increasing order, at least every one that qualifies.
+// for the atoms j > a that qualify, in increasing order.
 template <class Candidates>
 int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out,
                 Candidates&& each_candidate) {
@@ -73,7 +73,6 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
     const int n = cfg.mi.natoms;
     int status = 0;
     init_pairbit_list(e.bits, n);
-    const float cutoff = cutoff_distance(e.grid);
     float sum_inter = 0, sum_intra = 0;
     e.pi.nstored = 0;
     e.pr.stored.assign(1, 0.0f);
@@ -84,7 +83,7 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
     for (int a = 1; a < n && status == 0; ++a) {
         const int ma = cfg.mi.atom_molecule[a];
         each_candidate(a, [&](int j) {
-            if (status != 0 || !qualifies(cfg, a, j, cutoff)) return;
+            if (status != 0) return;
             if (e.pi.nstored == max_stored_energies) {
                 out << full(max_stored_energies);
                 status = 1;
@@ -149,19 +148,18 @@ void init_radial_grid(const configuration& cfg, energy_engine& e, int npoints, i
     npoints = std::clamp(npoints, 1, max_grid_points);
     nlast = std::clamp(nlast, 1, npoints);
     auto& g = e.grid;
-    auto& ig = e.grid;
-    ig.npoints = npoints;
-    ig.nlast = nlast;
-    ig.rmin_index = 1;
-    ig.cutoff_index = nlast;
+    g.npoints = npoints;
+    g.nlast = nlast;
+    g.rmin_index = 1;
+    g.cutoff_index = nlast;
     g.dr = dr;
     g.r.assign(static_cast<std::size_t>(npoints) + 1, 0.0f);
     g.rbox.assign(g.r.size(), 0.0f);
     for (int k = 1; k <= npoints; ++k) {
         const auto uk = static_cast<std::size_t>(k);
         g.r[uk] = static_cast<float>(k - 1) * dr;
-        if (g.r[uk] <= r1) ig.rmin_index = k;
-        if (g.r[uk] <= r2) ig.cutoff_index = k;
+        if (g.r[uk] <= r1) g.rmin_index = k;
+        if (g.r[uk] <= r2) g.cutoff_index = k;
         g.rbox[uk] = g.r[uk] / cfg.cr.box;
     }
     e.pr.cos_taper.assign(g.r.size(), 0.0f);
@@ -237,8 +235,10 @@ float en_atom_pair(const configuration& cfg, const energy_engine& e, int a, int 
 
 int molshakec1_plain(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out) {
     const int n = cfg.mi.natoms;
-    return build_store(cfg, e, inter, intra, out, [n](int a, auto&& visit) {
-        for (int j = a + 1; j <= n; ++j) visit(j);
+    const float cutoff = cutoff_distance(e.grid);
+    return build_store(cfg, e, inter, intra, out, [&cfg, n, cutoff](int a, auto&& visit) {
+        for (int j = a + 1; j <= n; ++j)
+            if (qualifies(cfg, a, j, cutoff)) visit(j);
     });
 }
 
@@ -284,18 +284,17 @@ int molshakec1(configuration& cfg, energy_engine& e, float& inter, float& intra,
     return build_store(cfg, e, inter, intra, out, [&](int a, auto&& visit) {
         candidates.clear();
         const auto ua = static_cast<std::size_t>(a);
-        // Only the pairs that qualify are sorted (the frame tests them
-        // again, as the plain loop does).
+        // Only the pairs that qualify are sorted and visited.
         cells.for_each_candidate(px[ua], py[ua], pz[ua], [&](int j) {
             if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
         });
         for (int k = 1; k <= cfg.mi.npartners[a]; ++k) {
             const int j = cfg.mi.partner(a, k);
-            if (j > a) candidates.push_back(j);
+            if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
         }
         for (int s = start[ua]; s < start[ua + 1]; ++s) {
             const int j = naming[static_cast<std::size_t>(s)];
-            if (j > a) candidates.push_back(j);
+            if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
         }
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());

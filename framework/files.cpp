@@ -152,20 +152,26 @@ mode_t current_umask() {
 
 // The longest name a folder entry holds.
 constexpr std::size_t entry_name_max = NAME_MAX;
-constexpr std::string_view temp_suffix = ".tmpXXXXXX";
+
+// A mkstemp pattern for a file beside `target`: the target's name followed by
+// `suffix` (which ends in XXXXXX), the name cut so that the whole still fits
+// a folder entry.
+std::vector<char> beside(const std::string& target, std::string_view suffix) {
+    const auto slash = target.rfind('/');
+    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t name_length = target.size() - name_at;
+    std::vector<char> buf(target.begin(),
+                          target.begin() + static_cast<std::ptrdiff_t>(
+                                               name_at + std::min(name_length, entry_name_max - suffix.size())));
+    buf.insert(buf.end(), suffix.begin(), suffix.end());
+    buf.push_back('\0');
+    return buf;
+}
 
 }  // namespace
 
 safe_file_writer::safe_file_writer(std::string target) : target_(std::move(target)), out_(nullptr) {
-    // The temporary name lives beside the target; a long name is cut so that
-    // the temporary name still fits a folder entry.
-    const auto slash = target_.rfind('/');
-    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t name_length = target_.size() - name_at;
-    std::string pattern = target_.substr(0, name_at + std::min(name_length, entry_name_max - temp_suffix.size()));
-    pattern += temp_suffix;
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
+    std::vector<char> buf = beside(target_, ".tmpXXXXXX");
     fd_ = ::mkstemp(buf.data());
     if (fd_ < 0) {
         failed(errno);
@@ -268,26 +274,13 @@ safe_file_writer& file_set::add(std::string target) {
     return *files_.back();
 }
 
-bool file_set::prepare(const safe_file_writer*& failed) {
-    failed = nullptr;
-    for (const auto& f : files_) {
-        if (!f->prepare()) {
-            failed = f.get();
-            abandon();
-            return false;
-        }
-    }
-    return true;
-}
-
-bool file_set::commit(const safe_file_writer*& failed) {
-    replaced_ = 0;
+bool file_set::commit(const safe_file_writer*& failed, safe_file_writer* last) {
     failed = nullptr;
     std::vector<safe_file_writer*> all;
-    all.reserve(files_.size());
+    all.reserve(files_.size() + 1);
     for (const auto& f : files_) all.push_back(f.get());
+    if (last) all.push_back(last);
     if (!commit_together(all, &failed)) return false;
-    replaced_ = files_.size();
     files_.clear();
     return true;
 }
@@ -303,9 +296,7 @@ namespace {
 std::optional<std::string> keep_old_file(const std::string& target) {
     if (!file_exists(target)) return std::string{};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string pattern = target + ".oldXXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
+        std::vector<char> buf = beside(target, ".oldXXXXXX");
         const int fd = ::mkstemp(buf.data());
         if (fd < 0) return std::nullopt;
         ::close(fd);
@@ -336,11 +327,13 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
             if (!k.empty()) ::unlink(k.c_str());
         }
     };
-    for (auto* f : files) {
-        auto k = keep_old_file(f->target());
+    // Only a file renamed before another fails needs its old file back: the
+    // last file's is never kept (and a single file needs no second name).
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+        auto k = keep_old_file(files[i]->target());
         if (!k) {
             remove_kept();
-            return fail_at(f);
+            return fail_at(files[i]);
         }
         kept.push_back(std::move(*k));
     }

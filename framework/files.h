@@ -93,31 +93,26 @@ private:
 };
 
 // The files of one run that replace their targets together ("prepare all,
-// then commit"): each is written beside its target; prepare() writes, syncs
-// and closes every one of them, and only when all succeeded does commit()
-// rename them over their targets.  A file that cannot be written therefore
-// leaves every target of the set as it was.  Files not committed are dropped
-// when the set goes.
+// then commit"): each is written beside its target; commit() writes, syncs
+// and closes every one of them, and only when all succeeded renames them
+// over their targets.  A file that cannot be written therefore leaves every
+// target of the set as it was.  Files not committed are dropped when the set
+// goes.
 class file_set {
 public:
     // A new file of the set (check is_open() on it).
     safe_file_writer& add(std::string target);
     bool empty() const { return files_.empty(); }
-    // False at the first file that cannot be prepared; `failed` then points
-    // to it (error() says why) and every temporary file is dropped.
-    bool prepare(const safe_file_writer*& failed);
     // Prepares, then renames every file over its target, as commit_together
-    // does.  False when a file could not be prepared or renamed (`failed`
-    // points to it); the targets are then left as they were.
-    bool commit(const safe_file_writer*& failed);
+    // does, with `last` (when given) as one more file of the set.  False when
+    // a file could not be prepared or renamed (`failed` points to it, error()
+    // says why); the targets are then left as they were.
+    bool commit(const safe_file_writer*& failed, safe_file_writer* last = nullptr);
     // Drops every temporary file; no target changes.
     void abandon();
-    // How many targets the last commit replaced.
-    std::size_t replaced() const { return replaced_; }
 
 private:
     std::vector<std::unique_ptr<safe_file_writer>> files_;
-    std::size_t replaced_ = 0;
 };
 
 // Puts several files in place as one: each is prepared first and none

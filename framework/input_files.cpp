@@ -161,7 +161,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
         }
     }
     c.fullrunname = get_full_filename(ctx, c.runname);
-    return title_read ? 0 : -1;
+    return 0;
 }
 
 int read_input_file(run_context& ctx, text_file_reader& unit, int status, refused_lines on_refusal) {
@@ -207,33 +207,13 @@ bool input_file_output::close(run_context& ctx) {
         others.abandon();
         return ok_ = false;
     }
-    // Prepare all, then commit: every file of the run is written and synced
-    // before any of them replaces its target.
+    // All or none: every file of the run is written and synced before any of
+    // them replaces its target, and a rename that fails puts back the files
+    // already replaced.
     const bool alone = others.empty();
     const safe_file_writer* bad = nullptr;
-    if (!others.prepare(bad)) {
-        file_->abandon();
-        ctx.out() << failed_run(bad->target()) << reason(bad->target(), bad->error());
-        return ok_ = false;
-    }
-    if (!file_->prepare()) {
-        others.abandon();
-        ctx.out() << (alone ? failed : failed_run)(file_->target()) << reason(file_->target(), file_->error());
-        return ok_ = false;
-    }
-    if (!others.commit(bad)) {
-        file_->abandon();
-        static const record_layout partly{
-            R"((/'save_files> Could not put "',a,'" in place - the files of this run before it were replaced, it and the input file were not.'))"};
-        ctx.out() << partly(bad->target()) << reason(bad->target(), bad->error());
-        return ok_ = false;
-    }
-    ok_ = file_->commit();
-    if (!ok_) {
-        static const record_layout last{
-            R"((/'save_files> Could not put "',a,'" in place - the other files of this run were replaced.'))"};
-        ctx.out() << (alone ? failed : last)(file_->target()) << reason(file_->target(), file_->error());
-    }
+    ok_ = others.commit(bad, file_.get());
+    if (!ok_) ctx.out() << (alone ? failed : failed_run)(bad->target()) << reason(bad->target(), bad->error());
     return ok_;
 }
 

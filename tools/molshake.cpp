@@ -14,6 +14,7 @@
 #include "framework/free_format.h"
 #include "framework/layout.h"
 #include "framework/stop.h"
+#include "tools/molecule_copy.h"
 #include "tools/tool_config.h"
 
 namespace suite {
@@ -44,20 +45,14 @@ std::string type_name_word(const configuration& cfg, int t) {
 }
 
 // One molecule as a template file holds it: per atom its label and partners
-// (numbers within the molecule), the rotation groups, and the potential
-// values of its labels.
-struct template_group {
-    std::string label;
-    int axis1 = 0, axis2 = 0;
-    std::vector<int> members;
-};
-
+// (numbers within the molecule), the rotation groups (as a kept molecule
+// holds them, tools/molecule_copy.h), and the potential values of its labels.
 struct template_type {
     std::string label, element;
     float epsilon = 0, sigma = 0, mass = 0, charge = 0, qradius = 0;
 };
 
-struct molecule_template {
+struct template_file {
     std::vector<std::string> labels;                     // per atom
     std::vector<std::vector<std::pair<int, float>>> partners;  // per atom
     std::vector<template_group> groups;
@@ -71,7 +66,7 @@ struct template_fault {
 
 // Reads a template file as the writer lays it out.  Every count and atom
 // number is checked, so a damaged file is refused as a whole.
-molecule_template read_template(const std::string& path) {
+template_file read_template(const std::string& path) {
     text_file_reader in;
     if (!in.open(path)) throw template_fault{};
     auto line = [&in]() {
@@ -88,7 +83,7 @@ molecule_template read_template(const std::string& path) {
     static const record_layout label_read{"(1x,a3)"};
     static const record_layout type_read{"(1x,a3,1x,a3)"};
 
-    molecule_template t;
+    template_file t;
     line();
     line();
     free_reader head(line(), more);
@@ -142,7 +137,7 @@ molecule_template read_template(const std::string& path) {
 
 // The potential values of a template's labels go to the configuration's
 // types of the same label.
-void take_potentials(configuration& cfg, const molecule_template& t) {
+void take_potentials(configuration& cfg, const template_file& t) {
     for (const template_type& tt : t.types) {
         for (int k = 1; k <= cfg.mi.ntypes; ++k) {
             if (pad(cfg.mc.typelabel[k], label_width) != pad(tt.label, label_width)) continue;
@@ -158,9 +153,9 @@ void take_potentials(configuration& cfg, const molecule_template& t) {
 }
 
 // The template of molecule type t, read once; none when it cannot be used.
-const molecule_template* template_of(run_context& ctx, const configuration& cfg, int t,
+const template_file* template_of(run_context& ctx, const configuration& cfg, int t,
                                      const std::string& config_fullname,
-                                     std::vector<std::optional<std::optional<molecule_template>>>& cache) {
+                                     std::vector<std::optional<std::optional<template_file>>>& cache) {
     auto& slot = cache[static_cast<std::size_t>(t)];
     if (slot) return *slot ? &**slot : nullptr;
     slot.emplace();
@@ -203,17 +198,17 @@ const molecule_template* template_of(run_context& ctx, const configuration& cfg,
 void update_ato(run_context& ctx, configuration& cfg, const std::string& config_fullname) {
     auto& mi = cfg.mi;
     auto& ci = cfg.ci;
-    std::vector<std::optional<std::optional<molecule_template>>> cache(static_cast<std::size_t>(max_moltypes) + 1);
+    std::vector<std::optional<std::optional<template_file>>> cache(static_cast<std::size_t>(max_moltypes) + 1);
 
     // Which template each molecule takes (none: it keeps its lists), and the
     // group total that follows, before anything changes.
-    std::vector<const molecule_template*> used(static_cast<std::size_t>(ci.nmol) + 1, nullptr);
-    std::vector<const molecule_template*> read_order;
+    std::vector<const template_file*> used(static_cast<std::size_t>(ci.nmol) + 1, nullptr);
+    std::vector<const template_file*> read_order;
     long long total = 0;
     for (int m = 1; m <= ci.nmol; ++m) {
         const int t = ci.mol_type[m];
         const bool fresh = !cache[static_cast<std::size_t>(t)].has_value();
-        const molecule_template* tp = template_of(ctx, cfg, t, config_fullname, cache);
+        const template_file* tp = template_of(ctx, cfg, t, config_fullname, cache);
         if (fresh && tp) read_order.push_back(tp);
         if (tp && static_cast<int>(tp->labels.size()) == ci.mol_natoms[m]) used[static_cast<std::size_t>(m)] = tp;
         total += used[static_cast<std::size_t>(m)] ? static_cast<long long>(used[static_cast<std::size_t>(m)]->groups.size())
@@ -227,7 +222,7 @@ void update_ato(run_context& ctx, configuration& cfg, const std::string& config_
         stop_program(text);
     }
 
-    for (const molecule_template* tp : read_order) take_potentials(cfg, *tp);
+    for (const template_file* tp : read_order) take_potentials(cfg, *tp);
 
     // The groups in molecule order: a templated molecule's from its template,
     // any other's from where they stood.
@@ -240,7 +235,7 @@ void update_ato(run_context& ctx, configuration& cfg, const std::string& config_
     groups.reserve(static_cast<std::size_t>(total));
     int old = 0;
     for (int m = 1; m <= ci.nmol; ++m) {
-        const molecule_template* tp = used[static_cast<std::size_t>(m)];
+        const template_file* tp = used[static_cast<std::size_t>(m)];
         const int first = ci.mol_first[m];
         if (!tp) {
             for (int g = old + 1; g <= old + ci.mol_ngroups[m]; ++g) {

@@ -64,5 +64,22 @@ TEST(CommitTogether, ATargetThatCannotBeReplacedChangesNothing) {
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+TEST(CommitTogether, ReplacesFilesWhoseNamesAlmostFillAFolderEntry) {
+    // The old file is kept under a second name while the set goes in place;
+    // that name must fit a folder entry however long the target's name is.
+    temp_folder dir;
+    const std::string longest(250, 'n');
+    write_file(dir / longest, "old long\n");
+    write_file(dir / "a.txt", "old a\n");
+    safe_file_writer a((dir / "a.txt").string());
+    safe_file_writer b((dir / longest).string());
+    a.stream() << "new a\n";
+    b.stream() << "new long\n";
+    EXPECT_TRUE(commit_together({&a, &b})) << b.error();
+    EXPECT_EQ(read_file(dir / "a.txt"), "new a\n");
+    EXPECT_EQ(read_file(dir / longest), "new long\n");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.txt", longest}));
+}
+
 }  // namespace
 }  // namespace suite
