@@ -435,9 +435,10 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
         }
         files.push_back(ato.get());
     }
-    if (!commit_together(files)) {
-        out << nothing(prompt, "cannot write " + input.target() + ", " + full +
-                                   (ato ? " and " + ctx.cfg_source : std::string()));
+    const safe_file_writer* failed = nullptr;
+    if (!commit_together(files, &failed)) {
+        const std::string why = failed ? failed->target() + ": " + failed->error() : std::string("a rename failed");
+        out << nothing(prompt, "cannot write " + why);
         return false;
     }
     t.c.pcofname = name;

@@ -163,7 +163,9 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
         const std::string box = read_file(dir / "box.ato");
         const auto r = run_setup(dir, {"korv", "r"}, "nq 300\nsave\ny\ne\nq\n");
         ASSERT_EQ(r.status, 0) << r.output;
-        expect_in_order(r.output, {"Nothing saved: cannot write ", " Current data have not been saved."});
+        // The message names the file that failed and says why.
+        expect_in_order(r.output, {"Nothing saved: cannot write ", "r.pcof: Is a directory - the files on disk",
+                                   " Current data have not been saved."});
         EXPECT_EQ(read_file(dir / "r.KORV.inp"), before);
         EXPECT_EQ(read_file(dir / "box.ato"), box);
         EXPECT_EQ(folder_names(dir.path()),
