@@ -116,6 +116,12 @@ void check_page(std::string_view program, int nplotx, int nploty, float aspect) 
         stop_program(std::string(program) + "> The aspect ratio must be above 0, not " + free_real_text(aspect));
 }
 
+void check_smoothings(std::string_view program, int nsmoo) {
+    if (nsmoo > max_smoothings)
+        stop_program(std::string(program) + "> The number of smoothings must be at most " +
+                     std::to_string(max_smoothings) + ", not " + std::to_string(nsmoo));
+}
+
 void open_page(run_context& ctx, device_session& device, float aspect) {
     device.open(ctx, "?");
     pgplot::paper(0.0f, aspect);

@@ -112,6 +112,13 @@ panel_viewport panel_at(const panel_grid& g, int ipx, int ipy);
 // Refuses panel counts below 1 and an aspect that is not positive.
 void check_page(std::string_view program, int nplotx, int nploty, float aspect);
 
+// The most smoothing passes taken: each pass sweeps every profile of the
+// function, so a mistyped count in the millions would run for hours.
+inline constexpr int max_smoothings = 10000;
+// Refuses a count above max_smoothings (none or fewer than none smooth
+// nothing).
+void check_smoothings(std::string_view program, int nsmoo);
+
 // Opens the page: the device asked at the console, one panel, the largest
 // paper of the aspect, and the first page.
 void open_page(run_context& ctx, device_session& device, float aspect);

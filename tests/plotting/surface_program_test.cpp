@@ -191,7 +191,8 @@ TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {
                           case_{"shcoeffs", "run", "orbsurf> The coefficients file name run has no dot"},
                           case_{"radmax", "0.05", "orbsurf> The half size of the box (0.05) must be at least"},
                           case_{"nplotxy", "0 1", "orbsurf> The number of plots in x and y must be at least 1"},
-                          case_{"aspect", "0", "orbsurf> The aspect ratio must be above 0"}}) {
+                          case_{"aspect", "0", "orbsurf> The aspect ratio must be above 0"},
+                          case_{"nsmoo", "10001", "orbsurf> The number of smoothings must be at most 10000, not 10001"}}) {
         temp_folder dir;
         plot_values v = scene(falling_set(dir), 1);
         v.values[c.name] = c.value;
@@ -207,6 +208,36 @@ TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {
     const auto r = draw("orbsurf", dir, v);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("orbsurf> At most 50 spheres, not 51"), std::string::npos) << r.output;
+}
+
+// The fixed angles may be of many turns (their sums pass the largest
+// float): g that depends on thetal alone draws what it draws with them 0.
+// Coefficients too large for single precision stop the run instead of
+// drawing a scene without its surface.
+TEST(SurfacePrograms, HugeAnglesDrawTheirSurfaceAndOverlargeCoefficientsStop) {
+    auto picture = [](const std::string& program, const std::string& angles) {
+        temp_folder dir;
+        plot_values v = scene(falling_set(dir, {{2, 0, 2, 0, 0}}, 1.5f), 2);
+        v.values["nvary"] = "2";
+        v.values["ph_th_ch"] = angles;
+        const auto r = draw(program, dir, v);
+        EXPECT_EQ(r.status, 0) << angles << "\n" << r.output;
+        EXPECT_EQ(r.output.find("NaN"), std::string::npos) << angles << "\n" << r.output;
+        return read_png((dir / "p.png").string());
+    };
+    for (const std::string program : {"orbsurf", "isocube"}) {
+        const png_picture plain = picture(program, "0 0 0");
+        EXPECT_EQ(picture(program, "0 3e38 -1e38").bytes, plain.bytes) << program;
+
+        temp_folder dir;
+        write_coefficients(dir.path(), "big", {{0, 0, 0, 0, 0}, {2, 0, 2, 0, 0}}, 60, 0.1f,
+                           [](int, int, float) { return 3.0e38f; });
+        const auto r = draw(program, dir, scene("big.YLMFIT.h01", 2));
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(program + "> The function rebuilt from big.YLMFIT.h01 is not a finite number everywhere"),
+                  std::string::npos)
+            << r.output;
+    }
 }
 
 // A plot file as setup writes it, the coefficients counted from their file;
