@@ -151,8 +151,8 @@ void run_surface_program(run_context& ctx, surface_program program) {
         }
     }
     params.close();
+    device.finish(name);
     save_random_state(rng);
-    device.close();
 }
 
 }  // namespace suite

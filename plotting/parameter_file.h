@@ -80,9 +80,14 @@ public:
     void open(run_context& ctx, std::string_view device);
     // Closes it now.
     void close();
+    // Closes it at the end of a run: a picture file left missing or cut
+    // short (a full disk, a folder without write permission) stops the
+    // program, naming `program` and the file.
+    void finish(std::string_view program);
 
 private:
     bool open_ = false;
+    std::string file_, type_;
 };
 
 // The random state kept in randomno.dat in the working folder: read at the

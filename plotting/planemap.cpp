@@ -110,8 +110,8 @@ void run_planemap(run_context& ctx) {
         }
     }
     params.close();
+    device.finish("planemap");
     save_random_state(rng);
-    device.close();
 }
 
 }  // namespace suite

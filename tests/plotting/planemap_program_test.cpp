@@ -173,6 +173,31 @@ TEST(Planemap, HugeAnglesDrawTheirMapAndOverlargeCoefficientsStop) {
     EXPECT_EQ(r.output.find("Minimum value"), std::string::npos) << "no map drawn";
 }
 
+// A picture the library could not write (a folder that is not there, a disk
+// that fills, here a file-size limit) is not a picture: the run ends with an
+// error status, naming the file, and the random state stays as it was.
+TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
+    struct case_ {
+        std::string device, file;
+        bool limited;
+    };
+    for (const auto& c : {case_{"gone/p.png/png", "gone/p.png", false}, case_{"p.png/png", "p.png", true},
+                          case_{"p/pdf", "p.pdf", true}}) {
+        temp_folder dir;
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+        const std::string answers = "m.plot2d.txt\n" + c.device + "\n";
+        const auto r = c.limited ? run_program("/bin/sh",
+                                               {"-c", "trap '' XFSZ; exec prlimit --fsize=4096 \"$0\"",
+                                                program_path("planemap")},
+                                               answers, dir.path())
+                                 : run_program(program_path("planemap"), {}, answers, dir.path());
+        EXPECT_EQ(r.status, 1) << c.device << "\n" << r.output;
+        EXPECT_NE(r.output.find("planemap> The picture " + c.file + " could not be written whole"), std::string::npos)
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << c.device;
+    }
+}
+
 TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {
     temp_folder dir;
     write_file(dir / "hostcmds.txt", unix_hostcmds());

@@ -240,6 +240,22 @@ TEST(SurfacePrograms, HugeAnglesDrawTheirSurfaceAndOverlargeCoefficientsStop) {
     }
 }
 
+// A picture cut short by a full disk (here a file-size limit) ends the run
+// with an error status instead of passing for a picture.
+TEST(SurfacePrograms, APictureCutShortEndsTheRunWithAnError) {
+    for (const std::string program : {"orbsurf", "isocube"}) {
+        temp_folder dir;
+        write_plot_file(dir / "s.plot3d.txt", "plot3d", scene(falling_set(dir), 1));
+        const auto r = run_program("/bin/sh",
+                                   {"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\"", program_path(program)},
+                                   "s.plot3d.txt\np.png/png\n", dir.path());
+        EXPECT_EQ(r.status, 1) << program << "\n" << r.output;
+        EXPECT_NE(r.output.find(program + "> The picture p.png could not be written whole"), std::string::npos)
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << program;
+    }
+}
+
 // A plot file as setup writes it, the coefficients counted from their file;
 // the random state goes on from run to run.
 TEST(SurfacePrograms, RunToTheirEndOnAFileWrittenBySetup) {
