@@ -210,14 +210,14 @@ TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {
     EXPECT_NE(r.output.find("orbsurf> At most 50 spheres, not 51"), std::string::npos) << r.output;
 }
 
-// The fixed angles may be of many turns (their sums pass the largest
-// float): g that depends on thetal alone draws what it draws with them 0.
-// Coefficients too large for single precision stop the run instead of
-// drawing a scene without its surface.
+// A fixed angle of many turns draws what the same angle within one turn
+// draws (2^127 degrees is 128 degrees and whole turns; twice it passes the
+// largest float).  Coefficients too large for single precision stop the run
+// instead of drawing a scene without its surface.
 TEST(SurfacePrograms, HugeAnglesDrawTheirSurfaceAndOverlargeCoefficientsStop) {
     auto picture = [](const std::string& program, const std::string& angles) {
         temp_folder dir;
-        plot_values v = scene(falling_set(dir, {{2, 0, 2, 0, 0}}, 1.5f), 2);
+        plot_values v = scene(falling_set(dir, {{2, 0, 2, 0, 0}, {0, 2, 2, 0, 0}}, 1.5f), 3);
         v.values["nvary"] = "2";
         v.values["ph_th_ch"] = angles;
         const auto r = draw(program, dir, v);
@@ -226,8 +226,8 @@ TEST(SurfacePrograms, HugeAnglesDrawTheirSurfaceAndOverlargeCoefficientsStop) {
         return read_png((dir / "p.png").string());
     };
     for (const std::string program : {"orbsurf", "isocube"}) {
-        const png_picture plain = picture(program, "0 0 0");
-        EXPECT_EQ(picture(program, "0 3e38 -1e38").bytes, plain.bytes) << program;
+        const png_picture plain = picture(program, "60 128 0");
+        EXPECT_EQ(picture(program, "60 1.7014118346046923e38 0").bytes, plain.bytes) << program;
 
         temp_folder dir;
         write_coefficients(dir.path(), "big", {{0, 0, 0, 0, 0}, {2, 0, 2, 0, 0}}, 60, 0.1f,
