@@ -256,6 +256,22 @@ TEST(SurfacePrograms, APictureCutShortEndsTheRunWithAnError) {
     }
 }
 
+// Shade styles are 1-8 (reversed when negative): any other value draws the
+// backdrop without a ramp, the most negative integer as well.
+TEST(SurfacePrograms, ShadeStylesOutsideTheEightDrawNoRamp) {
+    auto picture = [](const std::string& ishade) {
+        temp_folder dir;
+        plot_values v = scene(falling_set(dir), 1);
+        v.values["ishade"] = ishade;
+        const auto r = draw("orbsurf", dir, v);
+        EXPECT_EQ(r.status, 0) << ishade << "\n" << r.output;
+        return read_png((dir / "p.png").string());
+    };
+    const png_picture unknown = picture("-9");
+    EXPECT_EQ(picture("-2147483648").bytes, unknown.bytes);
+    EXPECT_NE(picture("-1").bytes, unknown.bytes) << "a ramp is drawn";
+}
+
 // A plot file as setup writes it, the coefficients counted from their file;
 // the random state goes on from run to run.
 TEST(SurfacePrograms, RunToTheirEndOnAFileWrittenBySetup) {
