@@ -94,7 +94,9 @@ ran1com read_random_state() {
 }
 
 void save_random_state(const ran1com& s) {
-    if (!write_whole_file("randomno.dat", saveran1(s) + '\n')) stop_program("Cannot write the random state to randomno.dat");
+    std::string why;
+    if (!write_whole_file("randomno.dat", saveran1(s) + '\n', &why))
+        stop_program("Cannot write the random state to randomno.dat: " + why);
 }
 
 panel_grid page_grid(int nplotx, int nploty, float aspect) {

@@ -196,6 +196,13 @@ TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
             << r.output;
         EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << c.device;
     }
+    // The random state that cannot be kept is named with the reason.
+    temp_folder dir;
+    std::filesystem::create_directory(dir / "randomno.dat");
+    const auto r = draw(dir, grey_map(legendre_set(dir)));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Cannot write the random state to randomno.dat: Is a directory"), std::string::npos)
+        << r.output;
 }
 
 TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {
