@@ -121,6 +121,7 @@ float cosd(float degrees) { return std::cos(degrees * degree); }
 float sind(float degrees) { return std::sin(degrees * degree); }
 float acosd(float v) { return std::acos(v) / degree; }
 float asind(float v) { return std::asin(v) / degree; }
+float within_one_turn(float degrees) { return std::fabs(degrees) >= 360.0f ? std::fmod(degrees, 360.0f) : degrees; }
 float atan2d(float y, float x) { return std::atan2(y, x) / degree; }
 
 }  // namespace suite

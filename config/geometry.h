@@ -47,4 +47,9 @@ float acosd(float v);
 float asind(float v);
 float atan2d(float y, float x);
 
+// An angle of a turn or more brought within one turn (the remainder keeps
+// its sign); smaller angles are returned as they are.  The angle it stands
+// for is the same, and sums of a few such angles stay finite.
+float within_one_turn(float degrees);
+
 }  // namespace suite

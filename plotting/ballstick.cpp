@@ -213,7 +213,7 @@ void run_ballstick(run_context& ctx) {
     plotballs(ctx, b, m, scene);
     cpgswin(0.0f, 1.0f, 0.0f, 1.0f);
     params.close();
-    device.close();
+    device.finish("ballstick");
 }
 
 }  // namespace suite

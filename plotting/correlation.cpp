@@ -451,4 +451,10 @@ void radial_profile(const coefficient_set& c, std::span<const float> f, int firs
     }
 }
 
+void check_rebuilt(std::string_view program, const std::string& coefficients, std::span<const float> g) {
+    if (std::all_of(g.begin(), g.end(), [](float v) { return std::isfinite(v); })) return;
+    stop_program(std::string(program) + "> The function rebuilt from " + coefficients +
+                 " is not a finite number everywhere: its coefficients are too large");
+}
+
 }  // namespace suite

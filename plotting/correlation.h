@@ -166,4 +166,10 @@ private:
 // other row of p is set to 0.
 void radial_profile(const coefficient_set& c, std::span<const float> f, int first, int last, std::span<float> p);
 
+// Stops the program (message prefixed by `program`) when a rebuilt value of
+// g is not a finite number: coefficients too large for single precision
+// would otherwise give a picture with nothing where the function belongs.
+// `coefficients` is the file's name as typed.
+void check_rebuilt(std::string_view program, const std::string& coefficients, std::span<const float> g);
+
 }  // namespace suite

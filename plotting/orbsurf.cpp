@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cpgplot.h>
 
+#include "config/geometry.h"
 #include "framework/layout.h"
 #include "plotting/parameter_file.h"
 
@@ -61,6 +62,7 @@ void run_surface_program(run_context& ctx, surface_program program) {
     params.ask(ctx, "Type 0 to set the first coefficient to zero, else 1", kk0);
     const coefficient_set set = load_coefficients(ctx.out(), name, coefficients, ncoef, 3000, kk0);
     params.ask(ctx, "Type number of smoothings on the data", nsmoo);
+    check_smoothings(name, nsmoo);
     float radmax = 0;
     params.ask(ctx, orbsurf ? "Type rmax" : "Type xmax", radmax);
     cube_grid cube = cube_size(name, radmax, set.step());
@@ -97,10 +99,14 @@ void run_surface_program(run_context& ctx, surface_program program) {
                 case 3: params.ask(ctx, "Specify thetal, phil, and phim of molecule", working.thetal, working.phil, working.phim); break;
                 default: params.line("fixed angles (not used)"); break;
             }
+            // Sums of a few angles stay finite.
+            for (float* a : {&working.thetal, &working.phil, &working.phim, &working.thetam, &working.chim})
+                *a = within_one_turn(*a);
 
             angular_factors factors(table, set.index, p.filter, kind);
             const function_extremes e =
                 fill_direction_table(set, factors, p.vary, working, p.rmin, p.rmax, nsmoo, directions_of_g);
+            check_rebuilt(name, coefficients, directions_of_g.g);
             ctx.out() << free_line("Max. and min. values in this function: ", e.fmax, e.fmin) << '\n';
             const enclosed_integral integral(set, directions_of_g, p.rmin, p.rmax);
             iso_scene scene;
@@ -145,8 +151,8 @@ void run_surface_program(run_context& ctx, surface_program program) {
         }
     }
     params.close();
+    device.finish(name);
     save_random_state(rng);
-    device.close();
 }
 
 }  // namespace suite

@@ -68,12 +68,22 @@ device_session::~device_session() { close(); }
 void device_session::open(run_context& ctx, std::string_view device) {
     if (pgplot::pgbegin(ctx.con, device, 1, 1) != 1) stop_program("");
     open_ = true;
+    file_ = pgplot::device_file();
+    type_ = pgplot::device_type();
 }
 
 void device_session::close() {
     if (!open_) return;
     open_ = false;
     pgplot::pgend();
+}
+
+void device_session::finish(std::string_view program) {
+    if (!open_) return;
+    close();
+    if (!pgplot::picture_complete(file_, type_))
+        stop_program(std::string(program) + "> The picture " + file_ +
+                     " could not be written whole (is the disk full, or the folder not writable?)");
 }
 
 ran1com read_random_state() {
@@ -84,7 +94,9 @@ ran1com read_random_state() {
 }
 
 void save_random_state(const ran1com& s) {
-    if (!write_whole_file("randomno.dat", saveran1(s) + '\n')) stop_program("Cannot write the random state to randomno.dat");
+    std::string why;
+    if (!write_whole_file("randomno.dat", saveran1(s) + '\n', &why))
+        stop_program("Cannot write the random state to randomno.dat: " + why);
 }
 
 panel_grid page_grid(int nplotx, int nploty, float aspect) {
@@ -114,6 +126,12 @@ void check_page(std::string_view program, int nplotx, int nploty, float aspect) 
                      std::to_string(nplotx) + " and " + std::to_string(nploty));
     if (!(aspect > 0.0f))
         stop_program(std::string(program) + "> The aspect ratio must be above 0, not " + free_real_text(aspect));
+}
+
+void check_smoothings(std::string_view program, int nsmoo) {
+    if (nsmoo > max_smoothings)
+        stop_program(std::string(program) + "> The number of smoothings must be at most " +
+                     std::to_string(max_smoothings) + ", not " + std::to_string(nsmoo));
 }
 
 void open_page(run_context& ctx, device_session& device, float aspect) {

@@ -80,9 +80,14 @@ public:
     void open(run_context& ctx, std::string_view device);
     // Closes it now.
     void close();
+    // Closes it at the end of a run: a picture file left missing or cut
+    // short (a full disk, a folder without write permission) stops the
+    // program, naming `program` and the file.
+    void finish(std::string_view program);
 
 private:
     bool open_ = false;
+    std::string file_, type_;
 };
 
 // The random state kept in randomno.dat in the working folder: read at the
@@ -111,6 +116,13 @@ panel_viewport panel_at(const panel_grid& g, int ipx, int ipy);
 
 // Refuses panel counts below 1 and an aspect that is not positive.
 void check_page(std::string_view program, int nplotx, int nploty, float aspect);
+
+// The most smoothing passes taken: each pass sweeps every profile of the
+// function, so a mistyped count in the millions would run for hours.
+inline constexpr int max_smoothings = 10000;
+// Refuses a count above max_smoothings (none or fewer than none smooth
+// nothing).
+void check_smoothings(std::string_view program, int nsmoo);
 
 // Opens the page: the device asked at the console, one panel, the largest
 // paper of the aspect, and the first page.

@@ -2,6 +2,7 @@
 
 #include <cpgplot.h>
 
+#include "config/geometry.h"
 #include "framework/layout.h"
 #include "plotting/parameter_file.h"
 #include "plotting/planemap_grid.h"
@@ -29,6 +30,7 @@ void run_planemap(run_context& ctx) {
 
     map_frame frame;
     params.ask(ctx, "Type number of smoothings on the data", frame.nsmoo);
+    check_smoothings("planemap", frame.nsmoo);
     params.ask(ctx, "type x dimension of plot", frame.xdim);
     params.ask(ctx, "type y dimension of plot", frame.ydim);
     params.ask(ctx, "type minimum radius to include", frame.rmin);
@@ -84,9 +86,12 @@ void run_planemap(run_context& ctx) {
                 case 4: params.ask(ctx, "specify thetal, phil, phim, and chim of molecule", p.thetal, p.philin, p.phim, p.chim); break;
                 default: params.ask(ctx, "specify thetal, phil, phim, and thetam of molecule", p.thetal, p.philin, p.phim, p.thetam); break;
             }
+            // Sums of a few angles stay finite.
+            for (float* a : {&p.thetal, &p.philin, &p.phim, &p.thetam, &p.chim}) *a = within_one_turn(*a);
 
             angular_factors factors(table, set.index, p.filter, kind);
             const std::vector<float> angles = map_angle_table(set, factors, p, frame);
+            check_rebuilt("planemap", coefficients, angles);
             std::vector<float> z = map_values(set, angles, frame, project_holes(p, holes));
 
             plot_dressing d;
@@ -105,8 +110,8 @@ void run_planemap(run_context& ctx) {
         }
     }
     params.close();
+    device.finish("planemap");
     save_random_state(rng);
-    device.close();
 }
 
 }  // namespace suite

@@ -95,8 +95,10 @@ void plotiso(run_context& ctx, parameter_file& params, sftbuf& b, ran1com& rng, 
     int last = background_index;
     if (ishade != 0) {
         colint(b, rgbbak, 17, 16 + nci, difuse, shine, polish);
+        // The styles are 1-8, reversed when negative; any other draws no
+        // ramp (and the most negative int has no negation).
         if (ishade > 0) sbfbkg(b, 17, 16 + nci, ishade);
-        else sbfbkg(b, 16 + nci, 17, -ishade);
+        else sbfbkg(b, 16 + nci, 17, ishade < -8 ? 0 : -ishade);
         last = 16 + nci;
     }
     for (const scene_sphere& s : scene.spheres) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cpgplot.h>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct open_device {
     float default_height;  // inches
     bool paged = false;       // the program has begun a page
     bool paper_page = false;  // the library began a page of the new size when the paper was set
+    std::string file;         // the file of a one-page picture; empty without one
 };
 
 std::vector<open_device>& devices() {
@@ -132,6 +134,18 @@ void list_device_types(console& con) {
         "   /SVG      (Scalable Vector Graphics file, pgplot.svg)\n");
 }
 
+// The name with the extension added unless it ends with it in any case.
+std::string with_extension(const std::string& name, std::string_view extension) {
+    if (name.size() >= extension.size()) {
+        const std::string_view end = std::string_view(name).substr(name.size() - extension.size());
+        if (std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            return name;
+    }
+    return name + std::string(extension);
+}
+
 // Opens "file/TYPE" or "/TYPE"; 1 on success.
 int open_named(std::string_view device_text, int nxsub, int nysub) {
     const auto slash = device_text.rfind('/');
@@ -163,6 +177,7 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     auto& list = devices();
     std::erase_if(list, [id](const open_device& d) { return d.id == id; });
     list.push_back({id, type, x2 - x1, y2 - y1});
+    if (type->extension) list.back().file = with_extension(file.empty() ? "pgplot" : file, type->extension);
     return 1;
 }
 
@@ -213,6 +228,31 @@ void page() {
 void pgend() {
     if (device_is_open()) cpgend();
     devices().clear();
+}
+
+std::string device_file() {
+    const auto* d = device_is_open() ? current_device() : nullptr;
+    return d ? d->file : std::string();
+}
+
+bool picture_complete(const std::string& file, std::string_view type) {
+    const type_entry* t = find_type(type);
+    if (!t || !t->extension) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    // The end of the file is enough: every format ends with its own mark.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff keep = std::min<std::streamoff>(size, 64);
+    std::string tail(static_cast<std::size_t>(std::max<std::streamoff>(keep, 0)), '\0');
+    in.seekg(size - keep);
+    if (!in.read(tail.data(), keep)) return false;
+    if (std::string_view(t->name) == "PNG") {
+        static constexpr char end_chunk[] = "IEND\xAE\x42\x60\x82";
+        return tail.size() >= 8 && tail.compare(tail.size() - 8, 8, end_chunk, 8) == 0;
+    }
+    if (std::string_view(t->name) == "SVG") return tail.find("</svg>") != std::string::npos;
+    return tail.find("%%EOF") != std::string::npos;
 }
 
 bool pgnoto(std::string_view routine) {

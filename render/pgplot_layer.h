@@ -40,6 +40,18 @@ void page();
 // Closes every open device.
 void pgend();
 
+// The file the current device draws a one-page picture into: the name
+// typed, with the type's extension added unless the name ends with it in
+// any case (the library's own rule); empty for a device without a file.
+std::string device_file();
+
+// True when `file`, written by a device of PGPLOT type `type`, ends as a
+// whole picture of its format ends (a PNG with its end chunk, PostScript
+// and PDF with their end-of-file comment, SVG with its closing tag); true
+// for a type without a file.  A full disk or a folder without write
+// permission leaves the picture cut short or missing.
+bool picture_complete(const std::string& file, std::string_view type);
+
 // PGPLOT's no-device check: true (with a warning naming `routine`) when no
 // device is open.
 bool pgnoto(std::string_view routine);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "config/geometry.h"
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/gnuplot_text.h"
@@ -63,11 +64,6 @@ void run_and_report(run_context& ctx, const std::string& command, const char* vi
         stop_program(text);
     }
 }
-
-// A view rotation as the ballstick parameter file takes it (f10.5): an
-// angle of a turn or more is brought within one turn, which leaves the
-// rotation as it was and keeps the number within its field.
-float within_one_turn(float degrees) { return std::fabs(degrees) >= 360.0f ? std::fmod(degrees, 360.0f) : degrees; }
 
 // Change to the input folder, then the command.
 std::string in_input_folder(const run_context& ctx, const std::string& command) {
@@ -187,6 +183,8 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
     static const record_layout values{"(7(1x,f10.5))"};
     const bond_type_table& bt = s.bonds;
     std::string params = base + ".pgpa\n" + base + ".pgpb\n" + ctx.hostc[host::pgout] + "\n";
+    // The ballstick parameter file takes the rotation as f10.5: within one
+    // turn it keeps its field.
     params += values(within_one_turn(s.r.rotx), within_one_turn(s.r.roty));
     params += s.c.box_answer + "\n";
     params += values(bt.bond_rgb[0], bt.bond_rgb[1], bt.bond_rgb[2], bt.box_rgb[0], bt.box_rgb[1], bt.box_rgb[2],

@@ -131,6 +131,7 @@ TEST(Planemap, RefusesBeforeOpeningTheDevice) {
                           case_{"ncoeffs", "1601", "planemap> The number of coefficients must be 1 to 1600"},
                           case_{"aspect", "-1", "planemap> The aspect ratio must be above 0"},
                           case_{"nplotxy", "1 0", "planemap> The number of plots in x and y must be at least 1"},
+                          case_{"nsmoo", "10001", "planemap> The number of smoothings must be at most 10000, not 10001"},
                           case_{"rmin", "1.5", "planemap> At most 25 holes, not 26", 26}}) {
         temp_folder dir;
         plot_values v = grey_map(legendre_set(dir));
@@ -141,6 +142,67 @@ TEST(Planemap, RefusesBeforeOpeningTheDevice) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Graphics device"), std::string::npos) << c.message;
     }
+}
+
+// g = 1 + 0.5 P2(cos thetal) does not depend on the other four angles, so
+// angles of many turns (their sums pass the largest float) draw the map of
+// angles 0; coefficients too large for single precision stop the run
+// instead of drawing a map of nothing.
+TEST(Planemap, HugeAnglesDrawTheirMapAndOverlargeCoefficientsStop) {
+    auto picture = [](const std::string& angles) {
+        temp_folder dir;
+        plot_values v = grey_map(legendre_set(dir));
+        v.values["ph_th_ch"] = angles;
+        const auto r = draw(dir, v);
+        EXPECT_EQ(r.status, 0) << angles << "\n" << r.output;
+        EXPECT_EQ(r.output.find("NaN"), std::string::npos) << angles << "\n" << r.output;
+        return read_png((dir / "p.png").string());
+    };
+    const png_picture plain = picture("0 0 0 0");
+    for (const std::string angles : {"3e38 0 0 0", "-7200.5 1e38 -3e38 1e37"})
+        EXPECT_EQ(picture(angles).bytes, plain.bytes) << angles;
+
+    temp_folder dir;
+    write_coefficients(dir.path(), "big", {{0, 0, 0, 0, 0}, {2, 0, 2, 0, 0}}, 40, 0.25f,
+                       [](int, int, float) { return 3.0e38f; });
+    const auto r = draw(dir, grey_map("big.YLMFIT.h01"));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("planemap> The function rebuilt from big.YLMFIT.h01 is not a finite number everywhere"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Minimum value"), std::string::npos) << "no map drawn";
+}
+
+// A picture the library could not write (a folder that is not there, a disk
+// that fills, here a file-size limit) is not a picture: the run ends with an
+// error status, naming the file, and the random state stays as it was.
+TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
+    struct case_ {
+        std::string device, file;
+        bool limited;
+    };
+    for (const auto& c : {case_{"gone/p.png/png", "gone/p.png", false}, case_{"p.png/png", "p.png", true},
+                          case_{"p/pdf", "p.pdf", true}}) {
+        temp_folder dir;
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+        const std::string answers = "m.plot2d.txt\n" + c.device + "\n";
+        const auto r = c.limited ? run_program("/bin/sh",
+                                               {"-c", "trap '' XFSZ; exec prlimit --fsize=4096 \"$0\"",
+                                                program_path("planemap")},
+                                               answers, dir.path())
+                                 : run_program(program_path("planemap"), {}, answers, dir.path());
+        EXPECT_EQ(r.status, 1) << c.device << "\n" << r.output;
+        EXPECT_NE(r.output.find("planemap> The picture " + c.file + " could not be written whole"), std::string::npos)
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << c.device;
+    }
+    // The random state that cannot be kept is named with the reason.
+    temp_folder dir;
+    std::filesystem::create_directory(dir / "randomno.dat");
+    const auto r = draw(dir, grey_map(legendre_set(dir)));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Cannot write the random state to randomno.dat: Is a directory"), std::string::npos)
+        << r.output;
 }
 
 TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {

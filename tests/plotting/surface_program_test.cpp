@@ -191,7 +191,8 @@ TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {
                           case_{"shcoeffs", "run", "orbsurf> The coefficients file name run has no dot"},
                           case_{"radmax", "0.05", "orbsurf> The half size of the box (0.05) must be at least"},
                           case_{"nplotxy", "0 1", "orbsurf> The number of plots in x and y must be at least 1"},
-                          case_{"aspect", "0", "orbsurf> The aspect ratio must be above 0"}}) {
+                          case_{"aspect", "0", "orbsurf> The aspect ratio must be above 0"},
+                          case_{"nsmoo", "10001", "orbsurf> The number of smoothings must be at most 10000, not 10001"}}) {
         temp_folder dir;
         plot_values v = scene(falling_set(dir), 1);
         v.values[c.name] = c.value;
@@ -207,6 +208,68 @@ TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {
     const auto r = draw("orbsurf", dir, v);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("orbsurf> At most 50 spheres, not 51"), std::string::npos) << r.output;
+}
+
+// A fixed angle of many turns draws what the same angle within one turn
+// draws (2^127 degrees is 128 degrees and whole turns; twice it passes the
+// largest float).  Coefficients too large for single precision stop the run
+// instead of drawing a scene without its surface.
+TEST(SurfacePrograms, HugeAnglesDrawTheirSurfaceAndOverlargeCoefficientsStop) {
+    auto picture = [](const std::string& program, const std::string& angles) {
+        temp_folder dir;
+        plot_values v = scene(falling_set(dir, {{2, 0, 2, 0, 0}, {0, 2, 2, 0, 0}}, 1.5f), 3);
+        v.values["nvary"] = "2";
+        v.values["ph_th_ch"] = angles;
+        const auto r = draw(program, dir, v);
+        EXPECT_EQ(r.status, 0) << angles << "\n" << r.output;
+        EXPECT_EQ(r.output.find("NaN"), std::string::npos) << angles << "\n" << r.output;
+        return read_png((dir / "p.png").string());
+    };
+    for (const std::string program : {"orbsurf", "isocube"}) {
+        const png_picture plain = picture(program, "60 128 0");
+        EXPECT_EQ(picture(program, "60 1.7014118346046923e38 0").bytes, plain.bytes) << program;
+
+        temp_folder dir;
+        write_coefficients(dir.path(), "big", {{0, 0, 0, 0, 0}, {2, 0, 2, 0, 0}}, 60, 0.1f,
+                           [](int, int, float) { return 3.0e38f; });
+        const auto r = draw(program, dir, scene("big.YLMFIT.h01", 2));
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(program + "> The function rebuilt from big.YLMFIT.h01 is not a finite number everywhere"),
+                  std::string::npos)
+            << r.output;
+    }
+}
+
+// A picture cut short by a full disk (here a file-size limit) ends the run
+// with an error status instead of passing for a picture.
+TEST(SurfacePrograms, APictureCutShortEndsTheRunWithAnError) {
+    for (const std::string program : {"orbsurf", "isocube"}) {
+        temp_folder dir;
+        write_plot_file(dir / "s.plot3d.txt", "plot3d", scene(falling_set(dir), 1));
+        const auto r = run_program("/bin/sh",
+                                   {"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\"", program_path(program)},
+                                   "s.plot3d.txt\np.png/png\n", dir.path());
+        EXPECT_EQ(r.status, 1) << program << "\n" << r.output;
+        EXPECT_NE(r.output.find(program + "> The picture p.png could not be written whole"), std::string::npos)
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << program;
+    }
+}
+
+// Shade styles are 1-8 (reversed when negative): any other value draws the
+// backdrop without a ramp, the most negative integer as well.
+TEST(SurfacePrograms, ShadeStylesOutsideTheEightDrawNoRamp) {
+    auto picture = [](const std::string& ishade) {
+        temp_folder dir;
+        plot_values v = scene(falling_set(dir), 1);
+        v.values["ishade"] = ishade;
+        const auto r = draw("orbsurf", dir, v);
+        EXPECT_EQ(r.status, 0) << ishade << "\n" << r.output;
+        return read_png((dir / "p.png").string());
+    };
+    const png_picture unknown = picture("-9");
+    EXPECT_EQ(picture("-2147483648").bytes, unknown.bytes);
+    EXPECT_NE(picture("-1").bytes, unknown.bytes) << "a ramp is drawn";
 }
 
 // A plot file as setup writes it, the coefficients counted from their file;
