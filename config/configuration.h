@@ -293,6 +293,55 @@ struct configuration {
     std::size_t allocated_bytes() const;
 };
 
+// The item an array holds one entry per.
+enum class item_kind { atom, molecule, group };
+
+// Calls f(kind, x, y) for every per-atom, per-molecule and per-group array of
+// two configurations, pairing the same member of both.
+template <class F>
+void each_item_array(configuration& a, configuration& b, F f) {
+    f(item_kind::group, a.mi.group_size, b.mi.group_size);
+    f(item_kind::group, a.mi.group_axis1, b.mi.group_axis1);
+    f(item_kind::group, a.mi.group_axis2, b.mi.group_axis2);
+    f(item_kind::group, a.mi.group_member, b.mi.group_member);
+    f(item_kind::atom, a.mi.ntrue_bonds, b.mi.ntrue_bonds);
+    f(item_kind::atom, a.mi.nrestraints, b.mi.nrestraints);
+    f(item_kind::atom, a.mi.npartners, b.mi.npartners);
+    f(item_kind::atom, a.mi.partner, b.mi.partner);
+    f(item_kind::atom, a.mi.atom_type, b.mi.atom_type);
+    f(item_kind::atom, a.mi.atom_molecule, b.mi.atom_molecule);
+    f(item_kind::group, a.mi.group_molecule, b.mi.group_molecule);
+    f(item_kind::atom, a.mi.chargeonly, b.mi.chargeonly);
+    f(item_kind::atom, a.mr.x, b.mr.x);
+    f(item_kind::atom, a.mr.y, b.mr.y);
+    f(item_kind::atom, a.mr.z, b.mr.z);
+    f(item_kind::atom, a.mr.partner_distance, b.mr.partner_distance);
+    f(item_kind::atom, a.mc.atom_label, b.mc.atom_label);
+    f(item_kind::group, a.mc.group_label, b.mc.group_label);
+    f(item_kind::molecule, a.ci.mol_natoms, b.ci.mol_natoms);
+    f(item_kind::molecule, a.ci.mol_ngroups, b.ci.mol_ngroups);
+    f(item_kind::molecule, a.ci.mol_first, b.ci.mol_first);
+    f(item_kind::molecule, a.ci.mol_last, b.ci.mol_last);
+    f(item_kind::molecule, a.ci.mol_type, b.ci.mol_type);
+    f(item_kind::molecule, a.cr.cx, b.cr.cx);
+    f(item_kind::molecule, a.cr.cy, b.cr.cy);
+    f(item_kind::molecule, a.cr.cz, b.cr.cz);
+    f(item_kind::molecule, a.cr.mol_reject, b.cr.mol_reject);
+    f(item_kind::molecule, a.cr.mol_value1, b.cr.mol_value1);
+    f(item_kind::molecule, a.cr.mol_value2, b.cr.mol_value2);
+    f(item_kind::molecule, a.cr.mol_mass, b.cr.mol_mass);
+    f(item_kind::molecule, a.cr.mol_radius, b.cr.mol_radius);
+    f(item_kind::molecule, a.cr.mol_sqrtmass, b.cr.mol_sqrtmass);
+}
+
+// Calls f(x) for every array of `cfg` that holds one entry per item of `kind`.
+template <class F>
+void each_item_array(configuration& cfg, item_kind kind, F&& f) {
+    each_item_array(cfg, cfg, [&](item_kind k, auto& x, auto&) {
+        if (k == kind) f(x);
+    });
+}
+
 // A copy of everything but the per-atom, per-molecule and per-group arrays,
 // which start empty: the scratch a reader fills before it replaces the
 // configuration as a whole.

@@ -18,32 +18,6 @@ namespace {
 // Moving whole atoms and groups, in place: a block moved ahead of the items
 // before it (rotate), or items dropped with the rest closing up (compact).
 
-template <class F>
-void each_atom_field(configuration& cfg, F&& f) {
-    f(cfg.mi.ntrue_bonds);
-    f(cfg.mi.nrestraints);
-    f(cfg.mi.npartners);
-    f(cfg.mi.partner);
-    f(cfg.mi.atom_type);
-    f(cfg.mi.atom_molecule);
-    f(cfg.mi.chargeonly);
-    f(cfg.mr.x);
-    f(cfg.mr.y);
-    f(cfg.mr.z);
-    f(cfg.mr.partner_distance);
-    f(cfg.mc.atom_label);
-}
-
-template <class F>
-void each_group_field(configuration& cfg, F&& f) {
-    f(cfg.mi.group_size);
-    f(cfg.mi.group_axis1);
-    f(cfg.mi.group_axis2);
-    f(cfg.mi.group_member);
-    f(cfg.mi.group_molecule);
-    f(cfg.mc.group_label);
-}
-
 // Items middle .. last move to first, those from first on move behind them.
 struct rotate_items {
     int first, middle, last;
@@ -282,7 +256,7 @@ void place_copy_after(configuration& cfg, int m1, merge_plan& plan) {
         if (i >= first2 && i <= last2) n = i - (first2 - last1 - 1);
         renumber[static_cast<std::size_t>(i)] = n;
     }
-    each_atom_field(cfg, rotate_items{last1 + 1, first2, last2});
+    each_item_array(cfg, item_kind::atom, rotate_items{last1 + 1, first2, last2});
     renumber_atoms(cfg, renumber, last1 + 1, first_group_of(cfg, m1 + 1));
     for (int m = m1 + 1; m < m2; ++m) {
         ci.mol_first[m] += n2;
@@ -327,7 +301,7 @@ void remove_duplicate_groups(configuration& cfg, bool plain) {
     std::vector<int> kept{0};
     for (int g = 1; g <= n; ++g)
         if (keep[static_cast<std::size_t>(g)]) kept.push_back(g);
-    each_group_field(cfg, compact_items{kept});
+    each_item_array(cfg, item_kind::group, compact_items{kept});
     mi.ngroups = static_cast<int>(kept.size()) - 1;
 }
 
@@ -371,7 +345,7 @@ void bond_molecule(configuration& cfg, merge_plan& plan, bool plain, std::ostrea
         mi.ngroups = g;
         if (!(cfg.mr.group_step > 0.0f)) cfg.mr.group_step = 1.0f;
     }
-    if (ngroups - ng2 > end1) each_group_field(cfg, rotate_items{end1 + 1, ngroups - ng2 + 1, mi.ngroups});
+    if (ngroups - ng2 > end1) each_item_array(cfg, item_kind::group, rotate_items{end1 + 1, ngroups - ng2 + 1, mi.ngroups});
     const int added = ng2 + (new_group ? 1 : 0);
     for (int g = end1 + 1; g <= end1 + added; ++g) mi.group_molecule[g] = m1;
     ci.mol_ngroups[m1] += added;
@@ -432,7 +406,7 @@ void bond_molecule(configuration& cfg, merge_plan& plan, bool plain, std::ostrea
         ci.mol_first[m] -= removed;
         ci.mol_last[m] -= removed;
     }
-    each_atom_field(cfg, compact_items{kept});
+    each_item_array(cfg, item_kind::atom, compact_items{kept});
     mi.natoms -= removed;
     renumber_atoms(cfg, renumber, first1, first_group_of(cfg, m1));
 
