@@ -176,7 +176,7 @@ TEST(SetupProgram, VoidsExclusionsAreNotHeldAgainstTheLabels) {
 // changing the rows; the file must still say how many rows it holds, or
 // they are read back folded into one.
 TEST(SetupProgram, TheCountLineOfASavedFileTellsTheRowsItHolds) {
-    for (const std::string& back : {"n", "default"}) {
+    for (const std::string back : {"n", "default"}) {
         SCOPED_TRACE(back);
         temp_folder dir;
         write_file(dir / "box.ato", tiny_box);
