@@ -1,14 +1,20 @@
-// Speed of the Monte Carlo energy store and sweep on boxes of 30000 atoms at
-// 0.1 atoms per cubic angstrom, with molshake's grid and tables:
+// Speed of the Monte Carlo energy store and of molshake's sweeps on boxes of
+// 30000 atoms at 0.1 atoms per cubic angstrom, with molshake's grid and
+// tables (the intermolecular ones all zero):
 //   --box tri     10000 bent triatomics (two bonds and a 1-3 restraint)
 //   --box chains  15 chains of 2000 atoms (bonds and 1-3 restraints, random
 //                 torsions)
-// It times the store build through the cell list against the loop over all
-// pairs (and checks that both give the same bits and energies), then the
-// atom sweep of molshake in moves per second, and prints the peak resident
-// memory of the process.  Times are processor time, best of R runs.
+// First molshake's sweeps as the program runs them (atom moves only): S
+// sweeps with the store rebuilt every F sweeps against S sweeps on one
+// build, the rebuild alone, and the peak resident memory so far.  With
+// --reference 1 the same with the full store (every pair within the
+// cut-off, marked in the pair bit list), which must end in the same
+// positions, energies and random state bit for bit; then the full store's
+// build through the cell list against the loop over all pairs (the same bits
+// and energies), and the peak memory again.  Times are processor time, best
+// of R runs.
 //
-//   mc_bench [--box tri|chains] [--molecules N] [--sweeps S] [--repeat R] [--reference 0|1]
+//   mc_bench [--box tri|chains] [--molecules N] [--sweeps S] [--update F] [--repeat R] [--reference 0|1]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +23,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+
+#include <bit>
 
 #include "bench/bench_support.h"
 #include "config/ato_file.h"
@@ -156,11 +164,75 @@ configuration make_box(const std::vector<molecule>& mols, std::mt19937& gen) {
     return cfg;
 }
 
+
+// The outcome of molshake's sweeps: the running energy, the positions and
+// the random state.
+struct shaken {
+    float intra = 0;
+    std::vector<std::uint32_t> bits;  // every relative position and centre
+    ran1com ran;
+    long moves = 0;
+
+    bool operator==(const shaken& o) const {
+        return std::bit_cast<std::uint32_t>(intra) == std::bit_cast<std::uint32_t>(o.intra) && bits == o.bits &&
+               ran.idum == o.ran.idum && ran.iy == o.ran.iy && ran.iv == o.ran.iv && ran.ncalls == o.ran.ncalls;
+    }
+};
+
+// molshake's sweeps on a copy of `start`, timed (best of `repeat`).
+double shake(const configuration& start, const energy_engine& tables, bool all_pairs, int sweeps, int update,
+             int repeat, shaken& result) {
+    double best = 1e300;
+    for (int r = 0; r < repeat; ++r) {
+        configuration cfg = start;
+        energy_engine e = tables;
+        e.store_all_pairs = all_pairs;
+        std::ostringstream sink;
+        float intra = 0;
+        const double t = best_cpu_seconds(1, [&] {
+            if (!molshake_sweeps(cfg, e, sweeps, update, intra, sink)) std::printf("the store is full\n");
+        });
+        best = std::min(best, t);
+        result = shaken{};
+        result.intra = intra;
+        for (int i = 1; i <= cfg.mi.natoms; ++i)
+            for (const float v : {cfg.mr.x[i], cfg.mr.y[i], cfg.mr.z[i]}) result.bits.push_back(std::bit_cast<std::uint32_t>(v));
+        for (int m = 1; m <= cfg.ci.nmol; ++m)
+            for (const float v : {cfg.cr.cx[m], cfg.cr.cy[m], cfg.cr.cz[m]})
+                result.bits.push_back(std::bit_cast<std::uint32_t>(v));
+        result.ran = cfg.ran;
+        result.moves = static_cast<long>(cfg.ci.atom_tries) * sweeps;
+    }
+    return best;
+}
+
+// The rebuilds against the sweeps on one build, for one form of the store.
+shaken compare_rebuilds(const configuration& cfg, const energy_engine& tables, bool all_pairs, int sweeps, int update,
+                        int repeat) {
+    shaken rebuilt, once;
+    const double t_rebuilt = shake(cfg, tables, all_pairs, sweeps, update, repeat, rebuilt);
+    const double t_once = shake(cfg, tables, all_pairs, sweeps, sweeps, repeat, once);
+    configuration c = cfg;
+    energy_engine e = tables;
+    e.store_all_pairs = all_pairs;
+    std::ostringstream sink;
+    float inter = 0, intra = 0;
+    const double build = best_cpu_seconds(repeat, [&] { molshakec1(c, e, inter, intra, sink); });
+    std::printf("%s: %d sweeps rebuilt every %d: %.3f s; on one build: %.3f s; %.2f times (%.0f moves per second)\n",
+                all_pairs ? "full store" : "store of pairs within molecules", sweeps, update, t_rebuilt, t_once,
+                t_rebuilt / t_once, static_cast<double>(once.moves) / t_once);
+    std::printf("  one build: %.4f s, %d pairs stored (%.1f per atom)\n", build, e.pi.nstored,
+                2.0 * e.pi.nstored / std::max(cfg.mi.natoms, 1));
+    return rebuilt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string kind = option_text(argc, argv, "--box", "tri");
-    const int sweeps = option(argc, argv, "--sweeps", 3);
+    const int sweeps = option(argc, argv, "--sweeps", 20);
+    int update = option(argc, argv, "--update", 5);
+    if (update < 1 || update > sweeps) update = sweeps;
     const int repeat = option(argc, argv, "--repeat", 3);
     const bool reference = option(argc, argv, "--reference", 1) != 0;
     std::mt19937 gen(2024);
@@ -175,39 +247,32 @@ int main(int argc, char** argv) {
     configuration cfg = make_box(mols, gen);
     mols.clear();
     normalise_coordinates(cfg);
-    energy_engine e;
-    initpt_molshake(cfg, e, 4.0f, 6.0f);
-    std::printf("%s: %d atoms in %d molecules, box %.2f A\n", kind.c_str(), cfg.mi.natoms, cfg.ci.nmol, cfg.cr.box);
-
-    std::ostringstream sink;
-    float inter = 0, intra = 0;
-    const double cells = best_cpu_seconds(repeat, [&] { molshakec1(cfg, e, inter, intra, sink); });
-    std::printf("store build, cell list: %.4f s (%d pairs stored, intra %.5g)\n", cells, e.pi.nstored, intra);
-    if (reference) {
-        energy_engine plain = e;
-        float inter2 = 0, intra2 = 0;
-        const double loop = best_cpu_seconds(1, [&] { molshakec1_plain(cfg, plain, inter2, intra2, sink); });
-        const bool same = plain.bits.i1.words == e.bits.i1.words && plain.bits.i2.counts == e.bits.i2.counts &&
-                          plain.pr.stored == e.pr.stored && inter == inter2 && intra == intra2;
-        std::printf("store build, all pairs: %.4f s; %.1f times slower; bits and energies %s\n", loop, loop / cells,
-                    same ? "identical" : "DIFFER");
-        if (!same) return 1;
-    }
-
-    // molshake's sweep: atom moves only.
+    // molshake's sweeps: atom moves only.
     cfg.mr.group_step = 0;
     cfg.mr.default_rotation_step = 0;
     cfg.mr.default_translation_step = 0;
-    int counter = 1;
-    long moves = 0;
-    const double t = best_cpu_seconds(1, [&] {
-        for (int s = 0; s < sweeps; ++s) {
-            molfit(cfg, e, inter, intra, counter, 1, 0, sink);
-            moves += cfg.ci.atom_tries;
-        }
-    });
-    std::printf("sweeps: %d, %ld moves in %.3f s: %.0f moves per second (last sweep rejected %d of %d)\n", sweeps,
-                moves, t, static_cast<double>(moves) / t, cfg.ci.atom_rejects, cfg.ci.atom_tries);
+    energy_engine tables;
+    initpt_molshake(cfg, tables, 4.0f, 6.0f);
+    std::printf("%s: %d atoms in %d molecules, box %.2f A\n", kind.c_str(), cfg.mi.natoms, cfg.ci.nmol, cfg.cr.box);
+
+    const shaken within = compare_rebuilds(cfg, tables, false, sweeps, update, repeat);
     std::printf("peak resident memory: %.1f MB\n", static_cast<double>(peak_rss_kb()) / 1024.0);
-    return 0;
+    if (!reference) return 0;
+
+    const shaken full = compare_rebuilds(cfg, tables, true, sweeps, update, 1);
+    std::printf("positions, energy and random state of the two stores: %s\n", full == within ? "identical" : "DIFFER");
+    if (!(full == within)) return 1;
+
+    std::ostringstream sink;
+    energy_engine cells = tables, plain = tables;
+    cells.store_all_pairs = true;
+    float inter = 0, intra = 0, inter2 = 0, intra2 = 0;
+    const double t_cells = best_cpu_seconds(1, [&] { molshakec1(cfg, cells, inter, intra, sink); });
+    const double loop = best_cpu_seconds(1, [&] { molshakec1_plain(cfg, plain, inter2, intra2, sink); });
+    const bool same = plain.bits.i1.words == cells.bits.i1.words && plain.bits.i2.counts == cells.bits.i2.counts &&
+                      plain.pr.stored == cells.pr.stored && inter == inter2 && intra == intra2;
+    std::printf("full store build, cell list %.4f s, all pairs %.4f s: %.1f times slower; bits and energies %s\n",
+                t_cells, loop, loop / t_cells, same ? "identical" : "DIFFER");
+    std::printf("peak resident memory: %.1f MB\n", static_cast<double>(peak_rss_kb()) / 1024.0);
+    return same ? 0 : 1;
 }

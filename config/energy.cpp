@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <span>
 
 #include "config/cell_list.h"
 #include "config/geometry.h"
@@ -63,16 +65,26 @@ bool qualifies(const configuration& cfg, int a, int j, float cutoff) {
     return length(separation(cfg, a, j, !same)) <= cutoff;
 }
 
-// The shared frame of both builds: `each_candidate(a, visit)` calls visit(j)
-// for the atoms j > a that qualify, in increasing order.
+// The shared frame of every build: `each_candidate(a, visit)` calls visit(j)
+// for the atoms j > a that qualify, in increasing order.  A store of the
+// pairs within molecules (`intra_only`) keeps each atom's higher partners in
+// lists of its own instead of the bit list.
 template <class Candidates>
-int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out,
+int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out, bool intra_only,
                 Candidates&& each_candidate) {
     static const record_layout full{"(/'molshakec1> Energy reference integer ',i10,' exceeded')"};
     static const record_layout average{"(/'molshakec1> Average no. of neighbours per atom = ',i4)"};
     const int n = cfg.mi.natoms;
     int status = 0;
-    init_pairbit_list(e.bits, n);
+    e.pi.intra_only = intra_only;
+    e.pi.upper_start = {};
+    e.pi.upper_atom = {};
+    if (intra_only) {
+        // No pair is marked: every lookup in the empty list finds nothing.
+        e.bits = pairbit_list{};
+    } else {
+        init_pairbit_list(e.bits, n);
+    }
     float sum_inter = 0, sum_intra = 0;
     e.pi.nstored = 0;
     e.pr.stored.assign(1, 0.0f);
@@ -92,7 +104,7 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
             const float energy = en_atom_pair(cfg, e, a, j, ma, cfg.mi.atom_molecule[j], sum_inter, sum_intra);
             e.pr.stored.push_back(energy);
             ++e.pi.nstored;
-            set_pairbit_list(e.bits, a, j, n);
+            if (!intra_only) set_pairbit_list(e.bits, a, j, n);
             ++e.pi.refcount[static_cast<std::size_t>(a)];
             ++e.pi.refcount[static_cast<std::size_t>(j)];
             pair_lower.push_back(a);
@@ -100,7 +112,7 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
         });
     }
     if (status != 0) return status;
-    form_cummulative_sums(e.bits);
+    if (!intra_only) form_cummulative_sums(e.bits);
 
     // Lower partners by atom: the pairs come in increasing order of their
     // lower atom, so a stable sort by the upper atom keeps each list sorted.
@@ -118,6 +130,12 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
             pi.lower_ref[at] = static_cast<int>(k + 1);
         }
     }
+    if (intra_only) {
+        pi.upper_start.assign(static_cast<std::size_t>(n) + 2, 0);
+        for (const int a : pair_lower) ++pi.upper_start[static_cast<std::size_t>(a) + 1];
+        for (std::size_t a = 1; a < pi.upper_start.size(); ++a) pi.upper_start[a] += pi.upper_start[a - 1];
+        pi.upper_atom = std::move(pair_upper);
+    }
 
     long long refs = 0;
     for (int i = 1; i <= n; ++i) refs += e.pi.refcount[static_cast<std::size_t>(i)];
@@ -126,6 +144,111 @@ int build_store(configuration& cfg, energy_engine& e, float& inter, float& intra
     inter = sum_inter / nmol;
     intra = sum_intra / nmol;
     return 0;
+}
+
+// Absolute positions (centre + relative position), formed as the pair test
+// forms them.
+struct absolute_positions {
+    std::vector<float> x, y, z;
+    explicit absolute_positions(const configuration& cfg) {
+        const int n = cfg.mi.natoms;
+        x.resize(static_cast<std::size_t>(n) + 1);
+        y.resize(x.size());
+        z.resize(x.size());
+        for (int i = 1; i <= n; ++i) {
+            const int m = cfg.mi.atom_molecule[i];
+            const auto ui = static_cast<std::size_t>(i);
+            x[ui] = cfg.cr.cx[m] + cfg.mr.x[i];
+            y[ui] = cfg.cr.cy[m] + cfg.mr.y[i];
+            z[ui] = cfg.cr.cz[m] + cfg.mr.z[i];
+        }
+    }
+};
+
+// Per atom j, the atoms whose partner lists name it:
+// atoms[start[j] .. start[j+1]-1].
+struct naming_lists {
+    std::vector<int> start, atoms;
+    explicit naming_lists(const configuration& cfg) {
+        const int n = cfg.mi.natoms;
+        start.assign(static_cast<std::size_t>(n) + 2, 0);
+        for (int i = 1; i <= n; ++i) {
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                const int j = cfg.mi.partner(i, k);
+                if (j >= 1 && j <= n) ++start[static_cast<std::size_t>(j) + 1];
+            }
+        }
+        for (std::size_t j = 1; j < start.size(); ++j) start[j] += start[j - 1];
+        atoms.resize(static_cast<std::size_t>(start.back()));
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (int i = 1; i <= n; ++i) {
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                const int j = cfg.mi.partner(i, k);
+                if (j >= 1 && j <= n) atoms[static_cast<std::size_t>(next[static_cast<std::size_t>(j)]++)] = i;
+            }
+        }
+    }
+};
+
+// Visits, in increasing order and once each, the atoms j in a+1 .. last that
+// qualify among those that `each_nearby(visit)` proposes (the cell list's
+// candidates, which hold every pair within the cut-off) and the partners of
+// a beyond the cut-off: those its own list names and those whose lists name
+// it.
+template <class Nearby, class Visit>
+void visit_qualifying(const configuration& cfg, const naming_lists& naming, int a, int last, float cutoff,
+                      std::vector<int>& candidates, Nearby&& each_nearby, Visit&& visit) {
+    candidates.clear();
+    auto take = [&](int j) {
+        // Only the pairs that qualify are sorted and visited.
+        if (j > a && j <= last && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
+    };
+    each_nearby(take);
+    for (int k = 1; k <= cfg.mi.npartners[a]; ++k) take(cfg.mi.partner(a, k));
+    const auto ua = static_cast<std::size_t>(a);
+    for (int s = naming.start[ua]; s < naming.start[ua + 1]; ++s) take(naming.atoms[static_cast<std::size_t>(s)]);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const int j : candidates) visit(j);
+}
+
+// The store of the pairs within molecules.  The pairs of a small molecule
+// are all measured; a large one is sorted into cells of its own.
+int build_intra_store(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out) {
+    // Below this many atoms a loop over a molecule's pairs costs less than
+    // sorting it into cells.
+    constexpr int cells_from = 64;
+    const float cutoff = cutoff_distance(e.grid);
+    const absolute_positions p(cfg);
+    const naming_lists naming(cfg);
+    std::optional<cell_list> cells;
+    int cells_of = 0;  // the molecule whose atoms `cells` holds
+    std::vector<int> members, candidates;
+    return build_store(cfg, e, inter, intra, out, true, [&](int a, auto&& visit) {
+        const int m = cfg.mi.atom_molecule[a];
+        const int first = cfg.ci.mol_first[m], last = cfg.ci.mol_last[m];
+        if (last - first + 1 < cells_from) {
+            for (int j = a + 1; j <= last; ++j)
+                if (qualifies(cfg, a, j, cutoff)) visit(j);
+            return;
+        }
+        // The molecule's own positions: cell member k is atom first + k.
+        const auto from = static_cast<std::size_t>(first);
+        const auto size = static_cast<std::size_t>(last - first + 1);
+        const std::span<const float> x(p.x.data() + from, size), y(p.y.data() + from, size),
+            z(p.z.data() + from, size);
+        if (cells_of != m) {
+            members.resize(size);
+            for (std::size_t k = 0; k < size; ++k) members[k] = static_cast<int>(k);
+            cells.emplace(x, y, z, members, cutoff);
+            cells_of = m;
+        }
+        const auto k = static_cast<std::size_t>(a - first);
+        visit_qualifying(
+            cfg, naming, a, last, cutoff, candidates,
+            [&](auto&& take) { cells->for_each_candidate(x[k], y[k], z[k], [&](int c) { take(first + c); }); },
+            visit);
+    });
 }
 
 }  // namespace
@@ -236,69 +359,36 @@ float en_atom_pair(const configuration& cfg, const energy_engine& e, int a, int 
 int molshakec1_plain(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out) {
     const int n = cfg.mi.natoms;
     const float cutoff = cutoff_distance(e.grid);
-    return build_store(cfg, e, inter, intra, out, [&cfg, n, cutoff](int a, auto&& visit) {
+    return build_store(cfg, e, inter, intra, out, false, [&cfg, n, cutoff](int a, auto&& visit) {
         for (int j = a + 1; j <= n; ++j)
             if (qualifies(cfg, a, j, cutoff)) visit(j);
     });
 }
 
+bool intermolecular_tables_zero(const potential_r& pr) {
+    for (const auto* t : {&pr.inter_a, &pr.inter_b, &pr.inter_c, &pr.inter_d})
+        if (!std::all_of(t->begin(), t->end(), [](float v) { return v == 0.0f; })) return false;
+    return true;
+}
+
 int molshakec1(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out) {
+    if (!e.store_all_pairs && intermolecular_tables_zero(e.pr)) return build_intra_store(cfg, e, inter, intra, out);
     const int n = cfg.mi.natoms;
-    // Absolute positions (centre + relative position), formed as the pair
-    // test forms them.
-    std::vector<float> px(static_cast<std::size_t>(n) + 1), py(px.size()), pz(px.size());
+    const absolute_positions p(cfg);
     std::vector<int> members(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        const int m = cfg.mi.atom_molecule[i];
-        const auto ui = static_cast<std::size_t>(i);
-        px[ui] = cfg.cr.cx[m] + cfg.mr.x[i];
-        py[ui] = cfg.cr.cy[m] + cfg.mr.y[i];
-        pz[ui] = cfg.cr.cz[m] + cfg.mr.z[i];
-        members[ui - 1] = i;
-    }
+    for (int i = 1; i <= n; ++i) members[static_cast<std::size_t>(i) - 1] = i;
     // Pairs within the cut-off come from the cells: the minimum-image
     // distance never exceeds the plain one, so pairs of one molecule are
-    // proposed too.  Partners beyond the cut-off come from the partner lists
-    // of both atoms.
-    const cell_list cells(px, py, pz, members, cutoff_distance(e.grid));
-    std::vector<int> start(static_cast<std::size_t>(n) + 2, 0), naming;
-    for (int i = 1; i <= n; ++i) {
-        for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
-            const int j = cfg.mi.partner(i, k);
-            if (j >= 1 && j <= n) ++start[static_cast<std::size_t>(j) + 1];
-        }
-    }
-    for (std::size_t j = 1; j < start.size(); ++j) start[j] += start[j - 1];
-    naming.resize(static_cast<std::size_t>(start.back()));
-    {
-        std::vector<int> next(start.begin(), start.end() - 1);
-        for (int i = 1; i <= n; ++i) {
-            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
-                const int j = cfg.mi.partner(i, k);
-                if (j >= 1 && j <= n) naming[static_cast<std::size_t>(next[static_cast<std::size_t>(j)]++)] = i;
-            }
-        }
-    }
+    // proposed too.
+    const cell_list cells(p.x, p.y, p.z, members, cutoff_distance(e.grid));
+    const naming_lists naming(cfg);
     std::vector<int> candidates;
     const float cutoff = cutoff_distance(e.grid);
-    return build_store(cfg, e, inter, intra, out, [&](int a, auto&& visit) {
-        candidates.clear();
+    return build_store(cfg, e, inter, intra, out, false, [&](int a, auto&& visit) {
         const auto ua = static_cast<std::size_t>(a);
-        // Only the pairs that qualify are sorted and visited.
-        cells.for_each_candidate(px[ua], py[ua], pz[ua], [&](int j) {
-            if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
-        });
-        for (int k = 1; k <= cfg.mi.npartners[a]; ++k) {
-            const int j = cfg.mi.partner(a, k);
-            if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
-        }
-        for (int s = start[ua]; s < start[ua + 1]; ++s) {
-            const int j = naming[static_cast<std::size_t>(s)];
-            if (j > a && qualifies(cfg, a, j, cutoff)) candidates.push_back(j);
-        }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        for (const int j : candidates) visit(j);
+        visit_qualifying(
+            cfg, naming, a, n, cutoff, candidates,
+            [&](auto&& take) { cells.for_each_candidate(p.x[ua], p.y[ua], p.z[ua], take); }, visit);
     });
 }
 
@@ -335,24 +425,47 @@ void change_over(configuration& cfg, energy_engine& e, int a, int m, int j1, int
     }
 }
 
+// The entries of one atom's sorted list atom[start[i] .. start[i+1]-1] that
+// lie in j1 .. j2, as positions [from, to) in `atom`; empty for an atom
+// outside the lists.
+std::pair<std::size_t, std::size_t> list_range(const std::vector<int>& start, const std::vector<int>& atom, int i,
+                                               int j1, int j2) {
+    if (i < 1 || static_cast<std::size_t>(i) + 1 >= start.size() || j1 > j2) return {0, 0};
+    const auto begin = atom.begin() + start[static_cast<std::size_t>(i)];
+    const auto end = atom.begin() + start[static_cast<std::size_t>(i) + 1];
+    const auto from = std::lower_bound(begin, end, j1);
+    const auto to = std::upper_bound(from, end, j2);
+    return {static_cast<std::size_t>(from - atom.begin()), static_cast<std::size_t>(to - atom.begin())};
+}
+
 }  // namespace
 
 void stored_partners(const energy_engine& e, int a, int j1, int j2, int n, int& count, std::vector<int>& atoms,
                      std::vector<std::int64_t>& refs) {
     const auto& pi = e.pi;
     // Higher partners along the row of a (this also empties both lists).
-    make_neighbour_list(e.bits, a, std::max(j1, a + 1), j2, n, count, atoms, refs);
-    if (a < 1 || a > n || static_cast<std::size_t>(a) + 1 >= pi.lower_start.size() || j1 >= a) return;
-    const auto begin = pi.lower_atom.begin() + pi.lower_start[static_cast<std::size_t>(a)];
-    const auto end = pi.lower_atom.begin() + pi.lower_start[static_cast<std::size_t>(a) + 1];
-    auto from = std::lower_bound(begin, end, j1);
-    const auto to = std::upper_bound(from, end, j2);
-    if (from == to) return;
-    const auto k0 = static_cast<std::size_t>(from - pi.lower_atom.begin());
-    const auto k1 = static_cast<std::size_t>(to - pi.lower_atom.begin());
-    atoms.insert(atoms.begin(), from, to);
-    refs.insert(refs.begin(), pi.lower_ref.begin() + static_cast<std::ptrdiff_t>(k0),
-                pi.lower_ref.begin() + static_cast<std::ptrdiff_t>(k1));
+    if (pi.intra_only) {
+        count = 0;
+        atoms.clear();
+        refs.clear();
+        if (a >= 1 && a <= n) {
+            const auto [from, to] = list_range(pi.upper_start, pi.upper_atom, a, std::max(j1, a + 1), j2);
+            for (std::size_t k = from; k < to; ++k) {
+                atoms.push_back(pi.upper_atom[k]);
+                refs.push_back(static_cast<std::int64_t>(k) + 1);
+            }
+        }
+    } else {
+        make_neighbour_list(e.bits, a, std::max(j1, a + 1), j2, n, count, atoms, refs);
+    }
+    if (a < 1 || a > n || j1 >= a) {
+        count = static_cast<int>(atoms.size());
+        return;
+    }
+    const auto [from, to] = list_range(pi.lower_start, pi.lower_atom, a, j1, std::min(j2, a - 1));
+    const auto k0 = static_cast<std::ptrdiff_t>(from), k1 = static_cast<std::ptrdiff_t>(to);
+    atoms.insert(atoms.begin(), pi.lower_atom.begin() + k0, pi.lower_atom.begin() + k1);
+    refs.insert(refs.begin(), pi.lower_ref.begin() + k0, pi.lower_ref.begin() + k1);
     count = static_cast<int>(atoms.size());
 }
 

@@ -6,7 +6,9 @@
 // (config/pairbit.h): pairs are set in increasing (i, j) order while their
 // energies are stored one after another.  A trial move recomputes only the
 // moved atoms' stored pairs, queues the new values, and commits them when
-// the move is accepted.
+// the move is accepted.  When every intermolecular table is zero only the
+// pairs within molecules are stored, numbered the same way, and no bit list
+// is made.
 //
 // Everything works in box units with the intramolecular length equal to the
 // box edge (size factor 1): positions, distances and the grid in box units,
@@ -70,6 +72,12 @@ struct potential_i {
     // partners of a moved atom are kept here; its higher partners lie along
     // one row and are read from the bit list a word at a time.
     std::vector<int> lower_start, lower_atom, lower_ref;
+    // A store of the pairs within molecules only (see molshakec1) has no bit
+    // list: the higher partners of atom a in increasing order are
+    // upper_atom[upper_start[a] .. upper_start[a+1]-1], and entry k has the
+    // reference k + 1 (the pairs are stored in increasing (a, j) order).
+    bool intra_only = false;
+    std::vector<int> upper_start, upper_atom;
 };
 
 // Scratch of one move (blocks en_atom_i, en_atom_r): the stored partners of
@@ -88,6 +96,10 @@ struct energy_engine {
     potential_r pr;
     potential_i pi;
     en_atom_i scratch;
+    // Store every pair that qualifies even when the intermolecular tables
+    // are all zero, for comparing the full store with the store of pairs
+    // within molecules.
+    bool store_all_pairs = false;
     // Positions saved before a molecule or group rotation, as many as it
     // moves (a molecule may hold more atoms than a group).
     std::vector<float> saved_x, saved_y, saved_z;
@@ -110,13 +122,23 @@ float truncatec(float r, float rc);
 // table to zeros for the configuration's type pairs.
 void init_radial_grid(const configuration& cfg, energy_engine& e, int npoints, int nlast, float dr, float r1, float r2);
 
-// Builds the pair bit list and the store for the whole configuration; the
-// energy sums divided by the molecule count go to `inter` and `intra`.
-// Returns 0, or 1 when the store is full (the message is printed on `out`).
-// The pairs are found through a cell list; `molshakec1_plain` is the loop
-// over all pairs that it must agree with bit for bit.
+// Builds the store for the whole configuration; the energy sums divided by
+// the molecule count go to `inter` and `intra`.  Returns 0, or 1 when the
+// store is full (the message is printed on `out`).
+//
+// A pair of two molecules has the energy 0 when every intermolecular table
+// is zero (as molshake's are), so then only the pairs within molecules are
+// stored, and no pair bit list is made: every energy, change and sum comes
+// out the same bit for bit as with the full store, which holds all pairs
+// within the cut-off.  Otherwise (or with store_all_pairs) every qualifying
+// pair is stored and marked in the pair bit list, the pairs found through a
+// cell list; `molshakec1_plain` is the loop over all pairs that this full
+// store must agree with bit for bit.
 int molshakec1(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out);
 int molshakec1_plain(configuration& cfg, energy_engine& e, float& inter, float& intra, std::ostream& out);
+
+// Whether every value and slope of the intermolecular tables is zero.
+bool intermolecular_tables_zero(const potential_r& pr);
 
 // The stored partners j of atom a with j1 <= j <= j2 (j != a), in increasing
 // order with their references: the same list as make_neighbour_list.

@@ -312,6 +312,32 @@ void initpt_molshake(const configuration& cfg, energy_engine& e, float r1, float
     }
 }
 
+bool molshake_sweeps(configuration& cfg, energy_engine& e, int sweeps, int update, float& intra, std::ostream& out) {
+    float inter = 0;
+    intra = 0;
+    int counter = 1;
+    int rebuild = update;
+    static const record_layout starting{"(/'molshake> Starting intramolecular energy: ',(1x,e12.5)/)"};
+    static const record_layout iteration{
+        "(/'molshake> Iteration ',i5,' Intramolecular energy: ',(1x,e12.5)/1x,'No. of moves tried: ',i5,"
+        "' No. of moves rejected: ',i5)"};
+    for (int o = 1; o <= sweeps; ++o) {
+        if (rebuild < update) {
+            ++rebuild;
+        } else {
+            if (molshakec1(cfg, e, inter, intra, out) != 0) return false;
+            rebuild = 1;
+        }
+        if (o == 1) out << starting(intra);
+        for (int m = 1; m <= cfg.ci.nmol; ++m) minimagec(cfg.cr.cx[m], cfg.cr.cy[m], cfg.cr.cz[m]);
+        cfg.ci.atom_tries = 0;
+        cfg.ci.atom_rejects = 0;
+        molfit(cfg, e, inter, intra, counter, 1, 0, out);
+        out << iteration(o, intra, cfg.ci.atom_tries, cfg.ci.atom_rejects);
+    }
+    return true;
+}
+
 void run_molshake(run_context& ctx) {
     configuration& cfg = ctx.cfg;
     const std::optional<std::string> sweeps_word = command_word(ctx, 3);
@@ -380,27 +406,8 @@ void run_molshake(run_context& ctx) {
     cfg.mr.default_translation_step = 0;
     cfg.mr.group_step = 0;
     cfg.mr.default_rotation_step = 0;
-    float inter = 0, intra = 0;
-    int counter = 1;
-    int rebuild = update;
-    static const record_layout starting{"(/'molshake> Starting intramolecular energy: ',(1x,e12.5)/)"};
-    static const record_layout iteration{
-        "(/'molshake> Iteration ',i5,' Intramolecular energy: ',(1x,e12.5)/1x,'No. of moves tried: ',i5,"
-        "' No. of moves rejected: ',i5)"};
-    for (int o = 1; o <= sweeps; ++o) {
-        if (rebuild < update) {
-            ++rebuild;
-        } else {
-            if (molshakec1(cfg, e, inter, intra, ctx.out()) != 0) stop_program("");
-            rebuild = 1;
-        }
-        if (o == 1) ctx.out() << starting(intra);
-        for (int m = 1; m <= cfg.ci.nmol; ++m) minimagec(cfg.cr.cx[m], cfg.cr.cy[m], cfg.cr.cz[m]);
-        cfg.ci.atom_tries = 0;
-        cfg.ci.atom_rejects = 0;
-        molfit(cfg, e, inter, intra, counter, 1, 0, ctx.out());
-        ctx.out() << iteration(o, intra, cfg.ci.atom_tries, cfg.ci.atom_rejects);
-    }
+    float intra = 0;
+    if (!molshake_sweeps(cfg, e, sweeps, update, intra, ctx.out())) stop_program("");
 
     cfg.mr.default_translation_step = translation;
     cfg.mr.group_step = group;

@@ -9,6 +9,7 @@
 //   molshake <input folder> molshake [configuration [sweeps [update frequency]]]
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "config/configuration.h"
@@ -34,5 +35,12 @@ void initpt_molshake(const configuration& cfg, energy_engine& e, float r1, float
 // leaves its molecules' lists as they are.  The group total is checked
 // against its capacity before anything changes.
 void update_ato(run_context& ctx, configuration& cfg, const std::string& config_fullname);
+
+// The sweeps o = 1 .. sweeps of the atom stage on a configuration in box
+// units with its tables made: the store rebuilt before the first sweep and
+// then every `update` sweeps, and each sweep's intramolecular energy and
+// moves printed on `out`; `intra` ends as the running intramolecular
+// energy.  False when a rebuild finds the store full.
+bool molshake_sweeps(configuration& cfg, energy_engine& e, int sweeps, int update, float& intra, std::ostream& out);
 
 }  // namespace suite

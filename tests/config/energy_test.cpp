@@ -124,6 +124,11 @@ fx_box mixed_box(std::mt19937& rng, int nchains, double box) {
         c.cz = where(rng);
         b.molecules.push_back(c);
     }
+    // A restraint of 9 A, past the cut-off, named by the lower atom only.
+    fx_molecule far;
+    far.atoms = {{"A", -4.5, 0, 0, {{2, 9.0}}}, {"B", 4.5, 0, 0, {}}};
+    far.cy = -3.0;
+    b.molecules.push_back(far);
     // Two charge sites 1 A apart that are nobody's partners, on an atom.
     fx_molecule q;
     q.atoms = {{"A", 0, 0, 0, {}}, {"Q", 0.5, 0, 0, {}}, {"Q", -0.5, 0, 0, {}}};
@@ -193,6 +198,159 @@ TEST(EnergyStore, CellListBuildMatchesTheLoopOverAllPairs) {
     EXPECT_EQ(*sites, 0.0f);
 }
 
+// Every position, centre, step and the random state, bit for bit, and the
+// files the two configurations write.
+void expect_same_state(const configuration& a, const configuration& b) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    ASSERT_EQ(a.mi.natoms, b.mi.natoms);
+    for (int i = 1; i <= a.mi.natoms; ++i) {
+        ASSERT_EQ(bits(a.mr.x[i]), bits(b.mr.x[i])) << i;
+        ASSERT_EQ(bits(a.mr.y[i]), bits(b.mr.y[i])) << i;
+        ASSERT_EQ(bits(a.mr.z[i]), bits(b.mr.z[i])) << i;
+    }
+    for (int m = 1; m <= a.ci.nmol; ++m) {
+        ASSERT_EQ(bits(a.cr.cx[m]), bits(b.cr.cx[m])) << m;
+        ASSERT_EQ(bits(a.cr.cy[m]), bits(b.cr.cy[m])) << m;
+        ASSERT_EQ(bits(a.cr.cz[m]), bits(b.cr.cz[m])) << m;
+    }
+    EXPECT_EQ(bits(a.mr.atom_step), bits(b.mr.atom_step));
+    EXPECT_EQ(bits(a.mr.group_step), bits(b.mr.group_step));
+    EXPECT_EQ(a.ran.ncalls, b.ran.ncalls);
+    EXPECT_EQ(a.ran.idum, b.ran.idum);
+    EXPECT_EQ(a.ran.iy, b.ran.iy);
+    EXPECT_EQ(a.ran.iv, b.ran.iv);
+    testing::temp_folder dir;
+    std::string written[2];
+    for (const int k : {0, 1}) {
+        configuration c = k == 0 ? a : b;
+        unnormalise_coordinates(c);
+        std::ostringstream out;
+        const auto path = dir / (std::to_string(k) + ".ato");
+        ASSERT_TRUE(moloutc(c, out, path.string())) << out.str();
+        written[k] = testing::read_file(path);
+    }
+    EXPECT_EQ(written[0], written[1]);
+}
+
+// With every intermolecular table zero only the pairs within molecules are
+// stored.  On the same box the full store gives the same energies, the same
+// moves and the same random draws, through rebuilds and every kind of move.
+TEST(EnergyStore, PairsWithinMoleculesGiveWhatTheFullStoreGives) {
+    std::mt19937 rng(17);
+    fx_box b = mixed_box(rng, 40, 40.0);
+    // Two chains of 90 atoms (each sorted into cells of its own) wound
+    // through the box more than twice: many of their pairs lie close only
+    // across the box edge, which never counts within a molecule.
+    // Restraints between a chain's ends, far past the cut-off, named by one
+    // end's list only: 1-90 by atom 90, 2-89 by atom 2.
+    for (const double cz : {-3.0, 9.0}) {
+        fx_molecule wound = fx_chain(90, 1.5, rng, true);
+        wound.cz = cz;
+        wound.atoms[89].partners.emplace_back(1, 106.0);
+        wound.atoms[1].partners.emplace_back(89, 104.0);
+        b.molecules.push_back(wound);
+    }
+    for (auto& m : b.molecules)
+        if (m.atoms.size() >= 5) m.groups = {{3, 2, {1}}};
+    b.atom_step = 0.3;
+    b.group_step = 0.3;
+    b.rotation_step = 0.2;
+    b.translation_step = 0.05;
+    b.trailer = {"chain 0.2 0.05"};
+    testing::mc_run full(b), within(b);
+    for (auto* run : {&full, &within})
+        tabulate(run->cfg, run->e, run->e.pr.intra_v, run->e.pr.intra_s, [&](double r) { return core(full.cfg, r); });
+    // The full store from the loop over all pairs.
+    const auto build_both = [&] {
+        EXPECT_EQ(molshakec1_plain(full.cfg, full.e, full.inter, full.intra, full.out), 0);
+        within.build();
+    };
+    build_both();
+    const configuration& cfg = within.cfg;
+    const int n = cfg.mi.natoms;
+    ASSERT_GT(n, 270);
+    EXPECT_EQ(full.e.bits.i4.natoms, n);
+    EXPECT_TRUE(within.e.bits.i1.words.empty()) << "no bit list for the pairs within molecules";
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(within.intra), std::bit_cast<std::uint32_t>(full.intra));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(within.inter), std::bit_cast<std::uint32_t>(full.inter));
+
+    // Each atom's partners: those of the full store within its molecule, in
+    // the same order with the same energies, whatever range is asked for.
+    std::vector<int> all, part;
+    std::vector<std::int64_t> all_refs, part_refs;
+    int nall = 0, npart = 0, pairs = 0;
+    for (int a = 1; a <= n; ++a) {
+        const int m = cfg.mi.atom_molecule[a];
+        const int first = cfg.ci.mol_first[m], last = cfg.ci.mol_last[m];
+        for (const auto& [j1, j2] : {std::pair{1, n}, {first, last}, {first, a}, {a + 1, last}, {a, a}}) {
+            stored_partners(full.e, a, j1, j2, n, nall, all, all_refs);
+            stored_partners(within.e, a, j1, j2, n, npart, part, part_refs);
+            std::vector<int> want;
+            std::vector<std::uint32_t> want_energy, energy;
+            for (int k = 0; k < nall; ++k) {
+                if (all[k] < first || all[k] > last) continue;
+                want.push_back(all[k]);
+                want_energy.push_back(std::bit_cast<std::uint32_t>(full.e.pr.stored[all_refs[k]]));
+            }
+            for (int k = 0; k < npart; ++k) energy.push_back(std::bit_cast<std::uint32_t>(within.e.pr.stored[part_refs[k]]));
+            ASSERT_EQ(part, want) << a << " in " << j1 << " .. " << j2;
+            ASSERT_EQ(energy, want_energy) << a << " in " << j1 << " .. " << j2;
+            ASSERT_EQ(npart, static_cast<int>(part.size()));
+            if (j1 == 1 && j2 == n) pairs += npart;
+        }
+    }
+    EXPECT_EQ(within.e.pi.nstored * 2, pairs);
+    EXPECT_LT(within.e.pi.nstored, full.e.pi.nstored) << "the full store holds pairs of two molecules";
+
+    // Four rebuilds, five sweeps after each.
+    for (int rebuild = 0; rebuild < 4; ++rebuild) {
+        if (rebuild > 0) build_both();
+        full.sweeps(5, 0);
+        within.sweeps(5, 0);
+    }
+    EXPECT_GT(cfg.ci.group_tries, 0);
+    EXPECT_GT(cfg.ci.trans_tries[1], cfg.ci.trans_rejects[1]);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(within.intra), std::bit_cast<std::uint32_t>(full.intra));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(within.inter), std::bit_cast<std::uint32_t>(full.inter));
+    expect_same_state(full.cfg, within.cfg);
+}
+
+// Any entry of an intermolecular table that is not zero (or is no number)
+// keeps every pair in the store; entries of -0 are zero.
+TEST(EnergyStore, AnIntermolecularEntryKeepsTheFullStore) {
+    std::mt19937 rng(2);
+    const fx_box b = mixed_box(rng, 12, 12.0);
+    testing::mc_run reference(b);
+    reference.e.store_all_pairs = true;
+    reference.build();
+    struct entry {
+        const char* what;
+        std::vector<float> potential_r::*table;
+        float value;
+        bool full;
+    };
+    const std::vector<entry> cases{
+        {"A", &potential_r::inter_a, 1e-30f, true},
+        {"B", &potential_r::inter_b, -2.0f, true},
+        {"C", &potential_r::inter_c, std::numeric_limits<float>::quiet_NaN(), true},
+        {"D", &potential_r::inter_d, 1.0f, true},
+        {"-0", nullptr, -0.0f, false},
+    };
+    for (const entry& c : cases) {
+        testing::mc_run run(b);
+        auto& pr = run.e.pr;
+        if (c.table) {
+            // The last point of the last type pair.
+            (pr.*c.table).back() = c.value;
+        } else {
+            for (auto* t : {&pr.inter_a, &pr.inter_b, &pr.inter_c, &pr.inter_d}) std::fill(t->begin(), t->end(), c.value);
+        }
+        run.build();
+        EXPECT_EQ(run.e.pi.nstored == reference.e.pi.nstored, c.full) << c.what;
+        EXPECT_EQ(run.e.bits.i1.words == reference.e.bits.i1.words, c.full) << c.what;
+    }
+}
+
 // A bond named by one atom's list only is a bond whichever atom moves.
 TEST(EnergyStore, ABondIsABondFromEitherSide) {
     std::mt19937 rng(3);
@@ -211,12 +369,16 @@ TEST(EnergyStore, ABondIsABondFromEitherSide) {
 
     run.build();
     // Moving atom 2 and then atom 1 queues the same energy for their pair.
+    int count = 0;
+    std::vector<int> partner;
+    std::vector<std::int64_t> refs;
+    stored_partners(e, 1, 2, 2, cfg.mi.natoms, count, partner, refs);
+    ASSERT_EQ(count, 1);
+    const std::int64_t ref = refs[0];
     for (const int moved : {2, 1}) {
         clear_queue(e);
         float d = 0;
         en_change_intra(cfg, e, moved, 1, d);
-        get_bit_ref(e.bits, 1, 2, cfg.mi.natoms);
-        const std::int64_t ref = ibitsum(e.bits);
         bool found = false;
         for (std::size_t q = 0; q < e.pi.queued_ref.size(); ++q) {
             if (e.pi.queued_ref[q] != ref) continue;
