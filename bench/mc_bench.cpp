@@ -16,6 +16,7 @@
 //
 //   mc_bench [--box tri|chains] [--molecules N] [--sweeps S] [--update F] [--repeat R] [--reference 0|1]
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-
-#include <bit>
 
 #include "bench/bench_support.h"
 #include "config/ato_file.h"
@@ -164,7 +163,6 @@ configuration make_box(const std::vector<molecule>& mols, std::mt19937& gen) {
     return cfg;
 }
 
-
 // The outcome of molshake's sweeps: the running energy, the positions and
 // the random state.
 struct shaken {
@@ -196,7 +194,8 @@ double shake(const configuration& start, const energy_engine& tables, bool all_p
         result = shaken{};
         result.intra = intra;
         for (int i = 1; i <= cfg.mi.natoms; ++i)
-            for (const float v : {cfg.mr.x[i], cfg.mr.y[i], cfg.mr.z[i]}) result.bits.push_back(std::bit_cast<std::uint32_t>(v));
+            for (const float v : {cfg.mr.x[i], cfg.mr.y[i], cfg.mr.z[i]})
+                result.bits.push_back(std::bit_cast<std::uint32_t>(v));
         for (int m = 1; m <= cfg.ci.nmol; ++m)
             for (const float v : {cfg.cr.cx[m], cfg.cr.cy[m], cfg.cr.cz[m]})
                 result.bits.push_back(std::bit_cast<std::uint32_t>(v));

@@ -292,7 +292,8 @@ TEST(EnergyStore, PairsWithinMoleculesGiveWhatTheFullStoreGives) {
                 want.push_back(all[k]);
                 want_energy.push_back(std::bit_cast<std::uint32_t>(full.e.pr.stored[all_refs[k]]));
             }
-            for (int k = 0; k < npart; ++k) energy.push_back(std::bit_cast<std::uint32_t>(within.e.pr.stored[part_refs[k]]));
+            for (int k = 0; k < npart; ++k)
+                energy.push_back(std::bit_cast<std::uint32_t>(within.e.pr.stored[part_refs[k]]));
             ASSERT_EQ(part, want) << a << " in " << j1 << " .. " << j2;
             ASSERT_EQ(energy, want_energy) << a << " in " << j1 << " .. " << j2;
             ASSERT_EQ(npart, static_cast<int>(part.size()));
@@ -343,7 +344,8 @@ TEST(EnergyStore, AnIntermolecularEntryKeepsTheFullStore) {
             // The last point of the last type pair.
             (pr.*c.table).back() = c.value;
         } else {
-            for (auto* t : {&pr.inter_a, &pr.inter_b, &pr.inter_c, &pr.inter_d}) std::fill(t->begin(), t->end(), c.value);
+            for (auto* t : {&pr.inter_a, &pr.inter_b, &pr.inter_c, &pr.inter_d})
+                std::fill(t->begin(), t->end(), c.value);
         }
         run.build();
         EXPECT_EQ(run.e.pi.nstored == reference.e.pi.nstored, c.full) << c.what;
