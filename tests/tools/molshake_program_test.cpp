@@ -91,7 +91,9 @@ TEST(MolshakeProgram, RelaxesABoxThatTheReadersTakeBack) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(r.output.ends_with(" Done molshake\n")) << r.output;
     EXPECT_EQ(count_of(r.output, "molshake> Iteration "), 150u);
-    EXPECT_EQ(count_of(r.output, "molshakec1> Average no. of neighbours per atom = "), 3u);
+    // The intermolecular tables are zero: the store holds each molecule's
+    // three pairs only, not every pair within the cut-off of this dense box.
+    EXPECT_EQ(count_of(r.output, "molshakec1> Average no. of neighbours per atom =    2\n"), 3u) << r.output;
     EXPECT_TRUE(contains(r.output, "\nmolshake> molbuild wat\n"));
     EXPECT_TRUE(contains(r.output, "\nupdate_ato> wat.ato\n"));
 
