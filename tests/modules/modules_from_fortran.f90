@@ -1,9 +1,13 @@
-! The ylmfit_routines and colio objects linked into a Fortran program through
-! ISO_C_BINDING.  The program supplies indexlastdot, the routine colio leaves
-! to its linker.
+! The ylmfit_routines, colio and pairbit objects linked into a Fortran
+! program through ISO_C_BINDING, pairbit's current pair reached as a COMMON
+! block.  The program supplies indexlastdot, the routine colio leaves to its
+! linker.
 module object_modules
   use iso_c_binding
   implicit none
+  integer(c_int) :: nl_bit, nl_word, nl_nwords, nl_ref
+  common /neighbour_list_i4/ nl_bit, nl_word, nl_nwords, nl_ref
+  bind(C, name='neighbour_list_i4') :: /neighbour_list_i4/
   interface
     subroutine fctrln(n) bind(C, name='fctrln')
       import :: c_int
@@ -33,6 +37,24 @@ module object_modules
       real(c_float) :: x(*), y(*), err(*)
       integer(c_size_t), value :: base_len
     end subroutine
+    integer(c_int) function init_pairbit_list(n) bind(C, name='init_pairbit_list')
+      import :: c_int
+      integer(c_int) :: n
+    end function
+    subroutine set_pairbit_list(i, j, n) bind(C, name='set_pairbit_list')
+      import :: c_int
+      integer(c_int) :: i, j, n
+    end subroutine
+    subroutine get_bit_ref(i, j, n) bind(C, name='get_bit_ref')
+      import :: c_int
+      integer(c_int) :: i, j, n
+    end subroutine
+    subroutine form_cummulative_sums() bind(C, name='form_cummulative_sums')
+    end subroutine
+    integer(c_int) function test_pairbit_list(ordinal) bind(C, name='test_pairbit_list')
+      import :: c_int
+      integer(c_int) :: ordinal
+    end function
   end interface
 end module object_modules
 
@@ -86,6 +108,16 @@ program modules_from_fortran
   if (status /= 0 .or. got /= np) call fail('r_int status or count')
   if (any(x2(1:np) /= xs(1:np)) .or. any(y2(1:np, :) /= ys(1:np, :)) .or. any(e2(1:np, :) /= es(1:np, :))) &
     call fail('r_int gives back other numbers')
+
+  ! Three atoms: (2,3) is pair reference 2; set after it, (1,2) still has
+  ! ordinal 1 and (2,3) ordinal 2.
+  if (init_pairbit_list(3) /= 1 .or. nl_nwords /= 1) call fail('init_pairbit_list(3)')
+  call set_pairbit_list(2, 3, 3)
+  call set_pairbit_list(1, 2, 3)
+  call form_cummulative_sums()
+  call get_bit_ref(3, 2, 3)
+  if (nl_ref /= 2 .or. nl_word /= 0 .or. nl_bit /= 2) call fail('current pair in /neighbour_list_i4/')
+  if (test_pairbit_list(got) /= 1 .or. got /= 2) call fail('ordinal of (2,3)')
 
   print '(i0,a)', failures, ' failed checks'
   if (failures > 0) error stop 1
