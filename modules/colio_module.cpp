@@ -66,7 +66,8 @@ extern "C" {
 void w_int(const int* npoints, char* base, const int* ncols, const float* x, const float* y, const float* err,
            const char* xtitle, const char* titles, const int* ld, size_t base_len, size_t xtitle_len,
            size_t titles_len) {
-    suite::write_set(false, 1, *npoints, base, *ncols, x, y, err, xtitle, titles, *ld, base_len, xtitle_len, titles_len);
+    suite::write_set(false, 1, *npoints, base, *ncols, x, y, err, xtitle, titles, *ld, base_len, xtitle_len,
+                     titles_len);
 }
 
 void w_intr(const int* first, const int* last, char* base, const int* ncols, const float* x, const float* y,

@@ -18,7 +18,8 @@ namespace suite {
 // handed over blank-padded to the length to be parsed.
 void parse(std::string_view line, int& nwords, int* start, int* end, int maxblank, int linelen, int maxwords) {
     std::string text(line);
-    if (linelen > 0 && text.size() < static_cast<std::size_t>(linelen)) text.resize(static_cast<std::size_t>(linelen), ' ');
+    if (linelen > 0 && text.size() < static_cast<std::size_t>(linelen))
+        text.resize(static_cast<std::size_t>(linelen), ' ');
     ::parse(text.data(), &nwords, start, end, &maxblank, &linelen, &maxwords, text.size());
 }
 

@@ -84,7 +84,8 @@ static void round_trip(void) {
     int same = 1;
     for (int i = 0; i < NP; ++i) same = same && x2[i] == xs[i];
     for (int j = 0; j < NC; ++j)
-        for (int i = 0; i < NP; ++i) same = same && y2[j * LD + i] == ys[j * LD + i] && e2[j * LD + i] == es[j * LD + i];
+        for (int i = 0; i < NP; ++i)
+            same = same && y2[j * LD + i] == ys[j * LD + i] && e2[j * LD + i] == es[j * LD + i];
     CHECK(same, "r_int gives back other numbers than w_int wrote");
 
     /* w_intr: points 2 .. 3 only. */

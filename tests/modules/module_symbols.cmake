@@ -68,6 +68,7 @@ foreach(name ${undefined})
   endif()
 endforeach()
 if(wrong)
-  message(FATAL_ERROR "${OBJECT} needs names that neither the run-time libraries nor the linking program supply:\n  ${wrong}")
+  message(FATAL_ERROR
+    "${OBJECT} needs names that neither the run-time libraries nor the linking program supply:\n  ${wrong}")
 endif()
 expect_same_names("of the names its linker supplies, it leaves undefined" "${supplied_seen}" "${SUPPLIED}")
