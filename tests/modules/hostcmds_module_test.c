@@ -57,6 +57,8 @@ static int slot_is(int s, const char* want) {
 
 void hostcmds_checks(void) {
     FILE* f = fopen("hostcmds.txt", "w");
+    CHECK(f != NULL, "hostcmds.txt cannot be written");
+    if (!f) return;
     fputs("system_termination /            the path separator\n"
           "system_gnu gnuplot   -persist\n"
           "system_jmol            jmol\n"
