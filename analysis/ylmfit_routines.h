@@ -1,18 +1,10 @@
 /* Angular-momentum helpers of lobemap and ylmfit: a table of ln k!, the
  * Wigner small-d matrix element and the Clebsch-Gordan coefficient.
  *
- * Also delivered on its own as the relocatable object `ylmfit_routines`,
- * which needs nothing but libm.  From C (or any caller of plain C names) the
- * three routines take every argument by reference and share one table inside
- * the object:
- *
- *     int n = 250;
- *     fctrln(&n);                       fills ln 0! .. ln 250!
- *     float d = dlm(&l, &m, &k, &x);    d^l_{m k}(beta), x = cos beta
- *     float c = cgcoef(&j1, &j2, &j, &m1, &m2);   <j1 m1 j2 m2 | j m1+m2>
- *
- * The table is internal to the object: it defines no global name besides
- * fctrln, dlm and cgcoef, so it never collides with libm's lgamma.
+ * The C routines fctrln, dlm and cgcoef share one table inside the object
+ * and are also delivered on their own as the relocatable object
+ * `ylmfit_routines` (declared in modules/ylmfit_routines.h); the programs
+ * use the forms below, each on a table of its own.
  *
  * The table and both sums are kept in extended precision (the logarithms of
  * large factorials nearly cancel in every term), and the results are
@@ -23,24 +15,9 @@
 #ifndef SUITE_YLMFIT_ROUTINES_H
 #define SUITE_YLMFIT_ROUTINES_H
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* Fills ln k! for k = 0 .. *n.  *n above 9999 becomes 9999; a negative *n
- * fills ln 0! only. */
-void fctrln(int* n);
-
-/* d^l_{m n}(beta) for x = cos beta, with the Condon-Shortley phase:
- * d^1_{1 0}(beta) = -sin(beta)/sqrt(2).  0 when |m| > l or |n| > l. */
-float dlm(const int* l, const int* m, const int* n, const float* x);
-
-/* <j1 m1 j2 m2 | j m1+m2>, Condon-Shortley phase.  0 outside the triangle
- * rule or when a projection exceeds its momentum. */
-float cgcoef(const int* j1, const int* j2, const int* j, const int* m1, const int* m2);
+#include "modules/ylmfit_routines.h"
 
 #ifdef __cplusplus
-}
 
 namespace suite {
 

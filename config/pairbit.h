@@ -8,7 +8,7 @@
 // bit = reference % 32 (bit 0 the least significant).
 //
 // Standard library only: these routines are also delivered alone as the
-// relocatable object `pairbit`.
+// object module `pairbit` (modules/pairbit.h), on fixed blocks of its own.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,38 @@ struct pairbit_list {
 
 // Most atoms a list serves: every ordinal and every count fits 32 bits.
 inline constexpr int pairbit_max_atoms = 92682;
+
+// Bit words of a list for n atoms: (n(n-1)/2) / 32 + 1.
+std::int64_t pairbit_word_count(int n);
+
+// A list's words and counts seen through pointers, so that the same routines
+// serve the vectors of a pairbit_list and the fixed blocks of the pairbit
+// object module (modules/pairbit_module.cpp).
+struct pairbit_store {
+    std::uint32_t* words = nullptr;   // nwords bit words
+    std::uint32_t* counts = nullptr;  // nwords + 1 counts
+    std::int64_t nwords = 0;
+    int natoms = 0;                   // the n the list was made for; 0: every pair invalid
+};
+
+// The reference of {i, j} (either order); -1 when the pair is invalid (see
+// get_bit_ref).
+std::int64_t pair_reference(const pairbit_store& s, int i, int j, int n);
+
+// Sets the bit of a valid reference and counts it in its word.
+void set_pair_bit(const pairbit_store& s, std::int64_t ref);
+
+void form_cummulative_sums(const pairbit_store& s);
+
+// The bit at a reference (0 or 1) and its ordinal when set, else 0; a
+// reference of -1 gives 0 and ordinal 0.
+int test_pair_bit(const pairbit_store& s, std::int64_t ref, std::int64_t& ordinal);
+
+// The ordinal of the bit at a reference; 0 for a reference of -1.
+std::int64_t ibitsum(const pairbit_store& s, std::int64_t ref);
+
+void make_neighbour_list(const pairbit_store& s, int a, int j1, int j2, int n, int& count,
+                         std::vector<int>& atoms, std::vector<std::int64_t>& ordinals);
 
 // Clears the list for n atoms: (n(n-1)/2) / 32 + 1 words.  False (and an
 // empty list on which every pair is invalid) when n is below 0 or above

@@ -1,8 +1,8 @@
 // Column file sets: writing (w_int, w_intr) and reading (r_int).
 //
-// Built on its own as the relocatable object `colio` together with the record
-// layouts and the safe file writer; besides the standard library it needs only
-// indexlastdot from whoever links it.
+// Built together with the record layouts and the safe file writer into the
+// object module `colio` (modules/), which needs only indexlastdot from
+// whoever links it.
 #include "framework/colio.h"
 
 #include <algorithm>

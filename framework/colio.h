@@ -4,10 +4,10 @@
 // 02, ... after the class letter of its base name (x.PARTIALS.g01, ...).
 //
 // w_int, w_intr and r_int are also delivered on their own as the relocatable
-// object `colio`: besides the C++ standard library its linker supplies only
-// indexlastdot.  The record layouts and the safe file writer they use are
-// compiled into that object and the framework library takes them from there,
-// so a program may link the object and the framework together.
+// object module `colio` (modules/colio.h): besides the C and C++ run-time
+// libraries its linker supplies only indexlastdot.  The record layouts and
+// the safe file writer they use belong to the same object library, which the
+// framework library takes them from.
 //
 // Arrays of distributions are stored column after column, as the analysis
 // programs keep them: value i (0-based point) of column j (0-based) is at

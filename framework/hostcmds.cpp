@@ -1,5 +1,5 @@
-// Built on its own as a relocatable object: besides the standard library it
-// needs only parse and concatenate from whoever links it.
+// Also built into the object module `hostcmds` (modules/), which needs only
+// parse and concatenate from whoever links it.
 #include "framework/hostcmds.h"
 
 #include <fstream>

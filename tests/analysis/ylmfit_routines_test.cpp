@@ -129,16 +129,5 @@ TEST(YlmfitRoutines, TableEdgesAndElementsOutsideTheirRange) {
     EXPECT_TRUE(std::isnan(cgcoef(*big, 5000, 0, 5000, 0, 0)));
 }
 
-TEST(YlmfitRoutines, TheObjectLinksAloneIntoACProgramBesideLibmLgamma) {
-    temp_folder dir;
-    const auto r = run_program(driver_path("ylmfit_routines_c_driver"), {}, "", dir.path());
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output,
-              "n 9999\n"
-              "d -0.4555307\n"
-              "cg -0.5773503\n"
-              "lgamma(5) 3.1780538\n");
-}
-
 }  // namespace
 }  // namespace suite

@@ -163,15 +163,5 @@ TEST(PairBitList, ThirtyThousandAtoms) {
     EXPECT_EQ(ordinals, std::vector<std::int64_t>{2});
 }
 
-// The object module linked alone into a program.
-TEST(PairBitObject, LinksAloneIntoADriver) {
-    testing::temp_folder dir;
-    const auto r = testing::run_program(testing::driver_path("pairbit_object_driver"), {"5"},
-                                        "s 2 4\ns 5 1\ns 4 5\nf\nt 4 2\nt 1 5\nt 5 4\nt 1 2\nt 0 2\nw 4 1 5\nw 5 5 5\n",
-                                        dir.path());
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.output, "words 1\n1 2\n1 1\n1 3\n0 0\n0 0\n2 2:2 5:3\n0\n");
-}
-
 }  // namespace
 }  // namespace suite

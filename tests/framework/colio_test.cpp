@@ -309,22 +309,5 @@ TEST(ColumnFiles, CountsTheDistributionsOfASet) {
     }
 }
 
-TEST(ColumnFiles, TheObjectLinksWithItsOwnIndexlastdot) {
-    temp_folder dir;
-    for (const char* driver : {"colio_object_driver", "colio_framework_driver"}) {
-        SCOPED_TRACE(driver);
-        const auto r = run_program(driver_path(driver), {dir.with_separator() + "obj.PARTIALS.dat"}, "",
-                                   dir.path());
-        EXPECT_EQ(r.status, 0) << r.output;
-        const auto lines = lines_of(r.output);
-        const std::string stem = dir.with_separator() + "obj.PARTIALS.g";
-        EXPECT_EQ(lines, (std::vector<std::string>{
-                             " (201(1x,e14.7))", " Writing    3 points to " + stem + "01",
-                             " (061(1x,e14.7))", " Writing    3 points to " + stem + "02",
-                             " Read    3 points from " + stem + "01",
-                             " Read    3 points from " + stem + "02", "same numbers: 130 columns"}));
-    }
-}
-
 }  // namespace
 }  // namespace suite

@@ -1,0 +1,38 @@
+/* Checks of the object modules, run from C programs that link the modules
+ * as an outside program does.  Each <module>_checks() function adds its
+ * failed checks to module_failures; module_main.c runs those of the modules
+ * a program links. */
+#ifndef MODULE_CHECK_H
+#define MODULE_CHECK_H
+
+#include <stdio.h>
+
+extern int module_failures;
+
+#define CHECK(cond, ...)                                        \
+    do {                                                        \
+        if (!(cond)) {                                          \
+            ++module_failures;                                  \
+            printf("%s:%d: failed: ", __FILE__, __LINE__);      \
+            printf(__VA_ARGS__);                                \
+            printf("\n");                                       \
+        }                                                       \
+    } while (0)
+
+/* |a - b| within a relative (or, near 0, absolute) tolerance. */
+int module_near(double a, double b, double tolerance);
+
+/* The whole content of a file into buf (NUL-terminated); -1 when it cannot
+ * be read or does not fit. */
+long module_read_file(const char* name, char* buf, long size);
+
+/* Runs routine(arg) in a child process and returns its exit status (-1 when
+ * it did not end by exit). */
+int module_exit_status(void (*routine)(void*), void* arg);
+
+void colio_checks(void);
+void hostcmds_checks(void);
+void pairbit_checks(void);
+void ylmfit_routines_checks(void);
+
+#endif
