@@ -91,7 +91,6 @@ TEST(ClustersProgram, ThreeRunsFoldSizesAndPercolationIntoTheHandWorkedAverages)
     EXPECT_EQ(set.substr(0, set.find('\n')), "# " + pad("Cluster_size", 14) + " " + pad("   O-O", 29));
     const auto rows = column_rows(set);
     ASSERT_EQ(rows.size(), 7u);
-    const double third = 1.0 / 3.0;
     const double want[7][2] = {{1.25 / 3, std::sqrt(2 * 0.625 * 0.625 / 3 - (1.25 / 3) * (1.25 / 3))},
                                {5.0 / 9, std::sqrt(8.0) / 9},
                                {2.0 / 9, std::sqrt(2.0) / 9},
@@ -105,7 +104,6 @@ TEST(ClustersProgram, ThreeRunsFoldSizesAndPercolationIntoTheHandWorkedAverages)
         expect_near(rows[b][1], want[b][0]);
         expect_near(rows[b][2], want[b][1]);
     }
-    EXPECT_NEAR(want[1][0], (third + 1 + third) / 3, 1e-12);
 }
 
 TEST(ClustersProgram, AChainNumberedFromBothEndsIsOneCluster) {
@@ -132,6 +130,28 @@ TEST(ClustersProgram, AChainNumberedFromBothEndsIsOneCluster) {
     const std::string input = read_file(dir / "chain.CLUSTERS.dat");
     EXPECT_NE(input.find("\nnsumt       -1  "), std::string::npos);
     EXPECT_NE(input.find("q\n\nCluster   1: fraction containing 2 or more molecules   1.00000\n"), std::string::npos);
+}
+
+TEST(ClustersProgram, APairAcrossTheBoundaryIsOneClusterThatDoesNotPercolate) {
+    // Box 10 A: two molecules at x = -4.5 and 4.5 A, 1 A apart through the
+    // face of the box (9 A apart inside it), and a lone one at the centre.
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    write_file(dir / "box.ato", ato_text(10.0, {single_atom("O", -4.5, 2.0, 3.0), single_atom("O", 4.5, 2.0, 3.0),
+                                               single_atom("O", 0.0, 0.0, 0.0)}));
+    write_file(dir / "p.CLUSTERS.dat", input_file("p.CLUSTERS", 4, -1, one_row("O", "O", 0.5, 1.5)));
+    const auto r = run_clusters(dir, "p");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("\nFor cluster  1 there are     2 clusters of average size =  0.15000E+01 molecules\n"
+                            "\nClusters> For cluster  1 fraction of molecules which percolate is    0.00000\n"),
+              std::string::npos)
+        << r.output;
+    const auto rows = column_rows(read_file(dir / "p.CLUSTERS.n01"));
+    ASSERT_EQ(rows.size(), 4u);
+    // Abscissa 0: the percolating fraction; 1 and 2: the shares of clusters
+    // of one and of two molecules.
+    const double want[4] = {0, 0.5, 0.5, 0};
+    for (std::size_t b = 0; b < 4; ++b) EXPECT_EQ(rows[b][1], want[b]) << b;
 }
 
 TEST(ClustersProgram, RefusesWhatDoesNotFitBeforeTouchingAnyFile) {
