@@ -254,6 +254,28 @@ TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
     EXPECT_EQ(difference(f.file(), canonical), "");
 }
 
+TEST(CfgeditProgram, RemovingABondThatLeadsAPartnerListKeepsTheRestInOrder) {
+    // Water: O (1) lists H2 and H3, H2 lists O and H3 (the H-H restraint).
+    // The bond O-H2 is first in both lists of every molecule.
+    cfgedit_folder f(water);
+    const auto r = f.run("removebond y\n1 2 1 2\n0 0 0 0\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const configuration before = read_back(water);
+    const configuration cfg = read_back(f.file());
+    ASSERT_EQ(cfg.ci.nmol, 216);
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        SCOPED_TRACE("molecule " + std::to_string(m));
+        const int o = cfg.ci.mol_first[m];
+        ASSERT_EQ(cfg.mi.npartners[o], 1);
+        EXPECT_EQ(cfg.mi.partner(o, 1), o + 2);
+        EXPECT_EQ(cfg.mr.partner_distance(o, 1), before.mr.partner_distance(o, 2));
+        ASSERT_EQ(cfg.mi.npartners[o + 1], 1);
+        EXPECT_EQ(cfg.mi.partner(o + 1, 1), o + 2);
+        EXPECT_EQ(cfg.mr.partner_distance(o + 1, 1), before.mr.partner_distance(o + 1, 2));
+        ASSERT_EQ(cfg.mi.npartners[o + 2], 2) << "H3 keeps both";
+    }
+}
+
 // Every number of an answer is checked; a refused answer changes nothing.
 TEST(CfgeditProgram, RefusedAnswersLeaveTheConfigurationAsItWas) {
     const std::string canonical = saved_unchanged(mixed_box());
