@@ -45,7 +45,7 @@ float dlm(const lgamma_table& t, int l_, int m_, int n_, float x_) {
     // At beta = 0 and beta = pi a single term is left.
     if (x >= 1) return m == n ? 1.0f : 0.0f;
     if (x <= -1) return n == -m ? ((l + m) % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
-    // The alternating sum over k cancels for large l (terms of 1e37 for
+    // The alternating sum over k cancels for large l (terms of 1e35 for
     // results of order 1 at l = 125), so the element is not summed but
     // carried up from the lowest order j0 = max(|m|, |n|), where the sum has
     // a single term, by the three-term recurrence in j (that of the Jacobi

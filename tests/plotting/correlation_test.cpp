@@ -91,7 +91,7 @@ TEST(RebuildHelpers, SmallDAndClebschGordanAgreeWithSympy) {
 }
 
 TEST(RebuildHelpers, SmallDIsExactUpToTheLargestOrderOfTheTable) {
-    // The alternating sum lost every digit beyond l of about 60.
+    // The alternating sum lost its digits beyond l of about 50.
     const auto cases = small_d_sweep({45, 90, 125, 174});
     const auto want = exact_small_d(cases);
     ASSERT_EQ(want.size(), cases.size());

@@ -1,5 +1,5 @@
 // Exact Wigner small-d elements for the tests of both evaluators: mpmath sums
-// the closed formula in 120 digits, where its alternating terms (up to 1e52
+// the closed formula in 120 digits, where its alternating terms (up to 1e50
 // at l = 174) cannot cancel.
 #pragma once
 
