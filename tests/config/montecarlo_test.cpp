@@ -306,7 +306,8 @@ TEST(MonteCarloSweep, TheAtomStepFollowsTheRejectionsWithinItsLimits) {
         double mass, step;  // angstrom
     };
     const setting settings[] = {{1e6, 0.5}, {100, 4.5}, {0.01, 0.06}, {1, 0.3}, {1, 2.0}};
-    bool seen_none = false, seen_low = false, seen_high = false, seen_between = false, seen_smax = false, seen_smin = false;
+    bool seen_none = false, seen_low = false, seen_high = false, seen_between = false;
+    bool seen_smax = false, seen_smin = false;
     for (const setting& st : settings) {
         fx_box b;
         b.box = 20;
