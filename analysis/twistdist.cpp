@@ -68,6 +68,32 @@ void twistdist_titles(std::ostream& out, const configuration& cfg, const box_ato
     }
 }
 
+// A distribution whose label begins no molecule measures nothing: the run
+// ends before anything is written, naming the labels that begin molecules.
+void check_molecules_begin(run_context& ctx, const configuration& cfg, const box_atoms& atoms,
+                           const twistdist_i& ti, const twistdist_c& tc) {
+    std::vector<bool> begins(static_cast<std::size_t>(atoms.ntypes) + 1, false);
+    for (int m = 0; m < atoms.nmol(); ++m) {
+        const auto mm = static_cast<std::size_t>(m);
+        if (atoms.count[mm] < 1) continue;
+        begins[static_cast<std::size_t>(atoms.type[static_cast<std::size_t>(atoms.first[mm])])] = true;
+    }
+    for (int k = 0; k < ti.ndist; ++k) {
+        if (begins[static_cast<std::size_t>(ti.defs[static_cast<std::size_t>(k)].moltype)]) continue;
+        std::string firsts;
+        for (int t = 1; t <= atoms.ntypes; ++t) {
+            if (!begins[static_cast<std::size_t>(t)]) continue;
+            firsts += ' ';
+            firsts += up_to_blank(cfg.mc.typelabel[t]);
+        }
+        static const record_layout begins_none{
+            "(/'twistdist> atom ',a,' begins no molecule of the ','.ato file for distribution ',i3/"
+            "'twistdist> molecules begin with',a)"};
+        ctx.out() << begins_none(up_to_blank(tc.label[static_cast<std::size_t>(k)]), k + 1, firsts);
+        stop_program("", error_status);
+    }
+}
+
 }  // namespace
 
 void run_twistdist(run_context& ctx) {
@@ -103,6 +129,7 @@ void run_twistdist(run_context& ctx) {
     twistdist_grid(ti, tr);
     normalise_coordinates(cfg);
     const box_atoms atoms = atoms_in_box_units(cfg, "twistdist");
+    check_molecules_begin(ctx, cfg, atoms, ti, tc);
     find_twistdist(ctx.out(), ti, tr, atoms);
     twistdist_titles(ctx.out(), cfg, atoms, ti, tc);
 

@@ -45,26 +45,38 @@ float dlm(const lgamma_table& t, int l_, int m_, int n_, float x_) {
     // At beta = 0 and beta = pi a single term is left.
     if (x >= 1) return m == n ? 1.0f : 0.0f;
     if (x <= -1) return n == -m ? ((l + m) % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
-    const i64 kmin = m - n > 0 ? m - n : 0;
-    const i64 kmax = l + m < l - n ? l + m : l - n;
-    if (kmin > kmax) return 0.0f;
-    // The first term from the logarithms; each further term from the one
-    // before by the ratio of its factorials and powers, so that the rounding
-    // of the large logarithms is common to all terms and does not spoil
-    // their cancellation.
-    const wide w = 0.5L * (lf(t, l - m) + lf(t, l + m) + lf(t, l + n) + lf(t, l - n));
+    // The alternating sum over k cancels for large l (terms of 1e35 for
+    // results of order 1 at l = 125), so the element is not summed but
+    // carried up from the lowest order j0 = max(|m|, |n|), where the sum has
+    // a single term, by the three-term recurrence in j (that of the Jacobi
+    // polynomials), which is stable upwards.
+    const i64 am = m < 0 ? -m : m, an = n < 0 ? -n : n;
+    const i64 j0 = am > an ? am : an;
+    const i64 k = m - n > 0 ? m - n : 0;  // the one term of the sum at j0
     const wide c = 0.5L * std::log((1 + x) / 2);  // ln cos(beta/2)
     const wide s = 0.5L * std::log((1 - x) / 2);  // ln sin(beta/2)
-    const wide tan2 = (1 - x) / (1 + x);           // tan^2(beta/2)
-    wide term = std::exp(c * static_cast<wide>(2 * l + m - n - 2 * kmin) + s * static_cast<wide>(2 * kmin - m + n) +
-                         w - lf(t, l + m - kmin) - lf(t, l - n - kmin) - lf(t, kmin - m + n) - lf(t, kmin));
-    if (kmin % 2 != 0) term = -term;
-    wide sum = term;
-    for (i64 k = kmin; k < kmax; ++k) {
-        term *= -tan2 * static_cast<wide>((l + m - k) * (l - n - k)) / static_cast<wide>((k + 1) * (k - m + n + 1));
-        sum += term;
+    wide d = std::exp(c * static_cast<wide>(2 * j0 + m - n - 2 * k) + s * static_cast<wide>(2 * k - m + n) +
+                      0.5L * (lf(t, j0 - m) + lf(t, j0 + m) + lf(t, j0 + n) + lf(t, j0 - n)) - lf(t, j0 + m - k) -
+                      lf(t, j0 - n - k) - lf(t, k - m + n) - lf(t, k));
+    if (k % 2 != 0) d = -d;
+    wide before = 0;  // the element at j - 2
+    i64 j = j0 + 1;
+    if (j0 == 0 && l > 0) {  // m = n = 0: d^1_00 = cos beta
+        before = d;
+        d = x;
+        j = 2;
     }
-    return static_cast<float>(sum);
+    const auto root = [m, n](i64 i) {
+        return std::sqrt(static_cast<wide>(i * i - m * m) * static_cast<wide>(i * i - n * n));
+    };
+    for (; j <= l; ++j) {
+        const wide w = static_cast<wide>(j);
+        const wide next = ((2 * w - 1) * (w * (w - 1) * x - static_cast<wide>(m * n)) * d - w * root(j - 1) * before) /
+                          ((w - 1) * root(j));
+        before = d;
+        d = next;
+    }
+    return static_cast<float>(d);
 }
 
 float cgcoef(const lgamma_table& t, int j1_, int j2_, int j_, int m1_, int m2_) {
@@ -87,7 +99,9 @@ float cgcoef(const lgamma_table& t, int j1_, int j2_, int j_, int m1_, int m2_) 
     const wide d = 0.5L * (std::log(static_cast<wide>(2 * j + 1)) + lf(t, j1 - j2 + j) + lf(t, j1 + j2 - j) +
                            lf(t, -j1 + j2 + j) - lf(t, j1 + j2 + j + 1) + lf(t, j1 + m1) + lf(t, j1 - m1) +
                            lf(t, j2 + m2) + lf(t, j2 - m2) + lf(t, j + m) + lf(t, j - m));
-    // First term from the logarithms, the others by ratios (as in dlm).
+    // The first term from the logarithms; each further term from the one
+    // before by the ratio of its factorials, so that the rounding of the
+    // large logarithms is common to all terms.
     wide term = std::exp(d - lf(t, kmin) - lf(t, j - j2 + m1 + kmin) - lf(t, j - j1 - m2 + kmin) -
                          lf(t, j1 + j2 - j - kmin) - lf(t, j1 - m1 - kmin) - lf(t, j2 + m2 - kmin));
     if (kmin % 2 != 0) term = -term;

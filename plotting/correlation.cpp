@@ -34,32 +34,37 @@ float dlm(const gamln_table& t, int l, int m, int n, float costh) {
     const int l2 = 2 * l;
     const auto in_range = [l2](int v) { return v >= 0 && v <= l2; };
     if (!in_range(l + m) || !in_range(l - m) || !in_range(l + n) || !in_range(l - n) || l2 > table_last) return 0.0f;
-    const double faco = static_cast<float>(0.5 * (lf(t, l + m) + lf(t, l - m) + lf(t, l + n) + lf(t, l - n)));
-    const int kmin = std::max(m - n, 0), kmax = std::min(l + m, l - n);
-    double lc, ls;
-    if (costh >= 1.0f) {
-        lc = 0.0;
-        ls = -1.0e30;
-    } else if (costh <= -1.0f) {
-        lc = -1.0e30;
-        ls = 0.0;
-    } else {
-        const float c = static_cast<float>(std::sqrt((1.0 + costh) * 0.5));
-        const float s = static_cast<float>(std::sqrt((1.0 - costh) * 0.5));
-        lc = std::log(static_cast<double>(c));
-        ls = std::log(static_cast<double>(s));
+    // At beta = 0 and beta = pi a single term of the sum is left.
+    if (costh >= 1.0f) return m == n ? 1.0f : 0.0f;
+    if (costh <= -1.0f) return n == -m ? ((l + m) % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
+    // The alternating sum over k cancels beyond l of about 50, so the
+    // element starts at the lowest order j0 = max(|m|, |n|), where the sum
+    // has a single term, and is carried up to l by the three-term recurrence
+    // in j, which is stable upwards.
+    const double x = costh;
+    const int j0 = std::max(std::abs(m), std::abs(n));
+    const int k = std::max(m - n, 0);
+    const double lc = 0.5 * std::log((1.0 + x) * 0.5), ls = 0.5 * std::log((1.0 - x) * 0.5);
+    double d = std::exp(0.5 * (lf(t, j0 + m) + lf(t, j0 - m) + lf(t, j0 + n) + lf(t, j0 - n)) +
+                        (2 * j0 + m - n - 2 * k) * lc + (2 * k - m + n) * ls - lf(t, j0 + m - k) - lf(t, j0 - n - k) -
+                        lf(t, k - m + n) - lf(t, k));
+    if (k % 2 != 0) d = -d;
+    double before = 0.0;  // the element at j - 2
+    int j = j0 + 1;
+    if (j0 == 0 && l > 0) {  // m = n = 0: d^1_00 = cos beta
+        before = d;
+        d = x;
+        j = 2;
     }
-    double sum = 0.0;
-    double sign = (kmin % 2 == 0) ? 1.0 : -1.0;
-    for (int k = kmin; k <= kmax; ++k) {
-        // -1e30 stands for the logarithm of a vanishing half-angle cosine or
-        // sine: its power 0 still gives a factor 1, any other power 0.
-        const double e = faco + (l2 + m - n - 2 * k) * lc + (2 * k - m + n) * ls - lf(t, l + m - k) -
-                         lf(t, l - n - k) - lf(t, k - m + n) - lf(t, k);
-        sum += sign * std::exp(e);
-        sign = -sign;
+    const auto root = [m, n](int i) { return std::sqrt(double(i * i - m * m) * double(i * i - n * n)); };
+    for (; j <= l; ++j) {
+        const double w = j;
+        const double next = ((2 * w - 1) * (w * (w - 1) * x - double(m) * n) * d - w * root(j - 1) * before) /
+                            ((w - 1) * root(j));
+        before = d;
+        d = next;
     }
-    return static_cast<float>(sum);
+    return static_cast<float>(d);
 }
 
 float cgcoef(const gamln_table& t, int l1, int l2, int l, int m1, int m2) {

@@ -41,9 +41,10 @@ struct gamln_table {
 void fctrln(gamln_table& t);
 
 // Wigner small-d element d^l_mn(beta) for cos beta = costh, Condon-Shortley
-// phase (d^1_10 = -sin(beta)/sqrt 2), summed in double precision and
-// returned in single precision.  0 when |m| > l or |n| > l, or when the
-// element needs a factorial beyond the table (2l > 349).
+// phase (d^1_10 = -sin(beta)/sqrt 2), carried up in l by its recurrence in
+// double precision and returned in single precision.  0 when |m| > l or
+// |n| > l, or when the element needs a factorial beyond the table
+// (2l > 349).
 float dlm(const gamln_table& t, int l, int m, int n, float costh);
 
 // Clebsch-Gordan coefficient <l1 m1 l2 m2 | l, m1+m2>, Condon-Shortley

@@ -164,10 +164,15 @@ TEST(TwistdistProgram, FourAtomChainsGoToTheBinsOfTheirTorsionAnglesWithTheirSig
     expect_single_bin(rows, 3, 125, 36);
 }
 
-TEST(TwistdistProgram, EndsWithoutOutputOnAnUnmatchedLabelAndRefusesAtomsBeyondTheMolecule) {
+TEST(TwistdistProgram, EndsWithoutOutputOnALabelThatBeginsNoMoleculeAndRefusesAtomsBeyondTheMolecule) {
     const refusal cases[] = {
         {"nsize 36\nndist 2\n" + twist_row(1, "A", "4 4") + twist_row(2, "XXX", "4 4"),
          "\ntwistdist> atom not matched to .ato file for distribution   2\n", 1},
+        // B is a type, but no molecule begins with it: nothing to measure.
+        {"nsize 36\nndist 2\n" + twist_row(1, "A", "4 4") + twist_row(2, "B", "4 4"),
+         "\ntwistdist> atom B begins no molecule of the .ato file for distribution   2\n"
+         "twistdist> molecules begin with A E\n",
+         1},
         {"nsize 36\nndist 1\n" + twist_row(1, "A", "4 5"),
          "twistdist> Atom number 5 of distribution 1 is not an atom of molecule 1, which has 4 atoms: nothing written",
          1},

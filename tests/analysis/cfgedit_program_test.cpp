@@ -67,13 +67,16 @@ int type_of(const configuration& cfg, const std::string& label) {
     return 0;
 }
 
-// The file as the program writes it when nothing was changed.
-std::string saved_unchanged(const std::string& ato) {
+// The file as the program writes it after `answers` (nothing changed
+// without any).
+std::string saved_after(const std::string& ato, const std::string& answers = "") {
     cfgedit_folder f(ato);
-    const auto r = f.run(save);
+    const auto r = f.run(answers + save);
     EXPECT_EQ(r.status, 0) << r.output;
     return f.file();
 }
+
+std::string saved_unchanged(const std::string& ato) { return saved_after(ato); }
 
 // Molecules of two and three atoms (A-B, A-B-C), then one atom D bonded to
 // 200 atoms E: types A 1, B 2, C 3, D 4, E 5.
@@ -252,6 +255,25 @@ TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
     r = f.run("removebond y\n1 3 1 3\n0 0 0 0\n" + save);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(difference(f.file(), canonical), "");
+}
+
+TEST(CfgeditProgram, RemovingABondThatLeadsAPartnerListKeepsTheRestInOrder) {
+    // Water: O (1) lists H2 and H3, H2 lists O and H3 (the H-H restraint).
+    // The bond O-H2 is first in both lists of every molecule.
+    const configuration before = read_back(water);
+    const configuration cfg = read_back(saved_after(water, "removebond y\n1 2 1 2\n0 0 0 0\n"));
+    ASSERT_EQ(cfg.ci.nmol, 216);
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        SCOPED_TRACE("molecule " + std::to_string(m));
+        const int o = cfg.ci.mol_first[m];
+        ASSERT_EQ(cfg.mi.npartners[o], 1);
+        EXPECT_EQ(cfg.mi.partner(o, 1), o + 2);
+        EXPECT_EQ(cfg.mr.partner_distance(o, 1), before.mr.partner_distance(o, 2));
+        ASSERT_EQ(cfg.mi.npartners[o + 1], 1);
+        EXPECT_EQ(cfg.mi.partner(o + 1, 1), o + 2);
+        EXPECT_EQ(cfg.mr.partner_distance(o + 1, 1), before.mr.partner_distance(o + 1, 2));
+        ASSERT_EQ(cfg.mi.npartners[o + 2], 2) << "H3 keeps both";
+    }
 }
 
 // Every number of an answer is checked; a refused answer changes nothing.

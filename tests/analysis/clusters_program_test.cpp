@@ -30,6 +30,25 @@ run_result run_clusters(const temp_folder& dir, const std::string& name) {
     return run_program(program_path("clusters"), {dir.with_separator(), "clusters", name}, "", dir.path());
 }
 
+// What one run without accumulation on `config` (bonds O-O within rmin to
+// rmax) printed and wrote: its column file and its input file.
+struct one_run {
+    std::string output, input;
+    std::vector<std::vector<double>> rows;
+};
+
+one_run run_once(const std::string& config, int nsize, double rmin, double rmax) {
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    write_file(dir / "box.ato", config);
+    write_file(dir / "c.CLUSTERS.dat", input_file("c.CLUSTERS", nsize, -1, one_row("O", "O", rmin, rmax)));
+    const run_result r = run_clusters(dir, "c");
+    EXPECT_EQ(r.status, 0) << r.output;
+    one_run got{r.output, read_file(dir / "c.CLUSTERS.dat"), {}};
+    if (std::filesystem::exists(dir / "c.CLUSTERS.n01")) got.rows = column_rows(read_file(dir / "c.CLUSTERS.n01"));
+    return got;
+}
+
 // Box 10 A of one-atom molecules O, bonds O-O within 1.5 to 2.5 A:
 // a chain of five 2 A apart along x that closes across the box (span 0.8 of
 // the box, at least 1 - 2.5/10: it percolates), a pair, and a lone molecule.
@@ -91,7 +110,6 @@ TEST(ClustersProgram, ThreeRunsFoldSizesAndPercolationIntoTheHandWorkedAverages)
     EXPECT_EQ(set.substr(0, set.find('\n')), "# " + pad("Cluster_size", 14) + " " + pad("   O-O", 29));
     const auto rows = column_rows(set);
     ASSERT_EQ(rows.size(), 7u);
-    const double third = 1.0 / 3.0;
     const double want[7][2] = {{1.25 / 3, std::sqrt(2 * 0.625 * 0.625 / 3 - (1.25 / 3) * (1.25 / 3))},
                                {5.0 / 9, std::sqrt(8.0) / 9},
                                {2.0 / 9, std::sqrt(2.0) / 9},
@@ -105,7 +123,6 @@ TEST(ClustersProgram, ThreeRunsFoldSizesAndPercolationIntoTheHandWorkedAverages)
         expect_near(rows[b][1], want[b][0]);
         expect_near(rows[b][2], want[b][1]);
     }
-    EXPECT_NEAR(want[1][0], (third + 1 + third) / 3, 1e-12);
 }
 
 TEST(ClustersProgram, AChainNumberedFromBothEndsIsOneCluster) {
@@ -116,22 +133,32 @@ TEST(ClustersProgram, AChainNumberedFromBothEndsIsOneCluster) {
     const int order[7] = {1, 4, 7, 3, 6, 2, 5};
     std::vector<fixture_molecule> m(7);
     for (int k = 0; k < 7; ++k) m[static_cast<std::size_t>(order[k] - 1)] = single_atom("O", 1.0 + 2.0 * k, 1.0, 1.0);
-    temp_folder dir;
-    write_file(dir / "hostcmds.txt", unix_hostcmds());
-    write_file(dir / "box.ato", ato_text(30.0, m));
-    write_file(dir / "chain.CLUSTERS.dat", input_file("chain.CLUSTERS", 10, -1, one_row("O", "O", 1.5, 2.5)));
-    const auto r = run_clusters(dir, "chain");
-    ASSERT_EQ(r.status, 0) << r.output;
+    const one_run r = run_once(ato_text(30.0, m), 10, 1.5, 2.5);
     EXPECT_NE(r.output.find("\n 1 7\n 1\n\nFor cluster  1 there are     1 clusters of average size =  0.70000E+01 "
                             "molecules\n"),
               std::string::npos)
         << r.output;
-    const auto rows = column_rows(read_file(dir / "chain.CLUSTERS.n01"));
-    ASSERT_EQ(rows.size(), 10u);
-    for (std::size_t b = 0; b < 10; ++b) EXPECT_EQ(rows[b][1], b == 7 ? 1.0 : 0.0) << b;
-    const std::string input = read_file(dir / "chain.CLUSTERS.dat");
-    EXPECT_NE(input.find("\nnsumt       -1  "), std::string::npos);
-    EXPECT_NE(input.find("q\n\nCluster   1: fraction containing 2 or more molecules   1.00000\n"), std::string::npos);
+    ASSERT_EQ(r.rows.size(), 10u);
+    for (std::size_t b = 0; b < 10; ++b) EXPECT_EQ(r.rows[b][1], b == 7 ? 1.0 : 0.0) << b;
+    EXPECT_NE(r.input.find("\nnsumt       -1  "), std::string::npos);
+    EXPECT_NE(r.input.find("q\n\nCluster   1: fraction containing 2 or more molecules   1.00000\n"), std::string::npos);
+}
+
+TEST(ClustersProgram, APairAcrossTheBoundaryIsOneClusterThatDoesNotPercolate) {
+    // Box 10 A: two molecules at x = -4.5 and 4.5 A, 1 A apart through the
+    // face of the box (9 A apart inside it), and a lone one at the centre.
+    const one_run r = run_once(ato_text(10.0, {single_atom("O", -4.5, 2.0, 3.0), single_atom("O", 4.5, 2.0, 3.0),
+                                               single_atom("O", 0.0, 0.0, 0.0)}),
+                               4, 0.5, 1.5);
+    EXPECT_NE(r.output.find("\nFor cluster  1 there are     2 clusters of average size =  0.15000E+01 molecules\n"
+                            "\nClusters> For cluster  1 fraction of molecules which percolate is    0.00000\n"),
+              std::string::npos)
+        << r.output;
+    ASSERT_EQ(r.rows.size(), 4u);
+    // Abscissa 0: the percolating fraction; 1 and 2: the shares of clusters
+    // of one and of two molecules.
+    const double want[4] = {0, 0.5, 0.5, 0};
+    for (std::size_t b = 0; b < 4; ++b) EXPECT_EQ(r.rows[b][1], want[b]) << b;
 }
 
 TEST(ClustersProgram, RefusesWhatDoesNotFitBeforeTouchingAnyFile) {

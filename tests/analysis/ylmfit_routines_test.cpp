@@ -11,6 +11,7 @@
 
 #include "analysis/ylmfit_routines.h"
 #include "tests/analysis/python_reference.h"
+#include "tests/support/exact_small_d.h"
 
 namespace suite {
 namespace {
@@ -61,6 +62,21 @@ TEST(YlmfitRoutines, WignerSmallDMatchesSympyUpToL39) {
     }
     // The value that single-precision logarithms got wrong by four orders.
     EXPECT_NEAR(dlm(*t, 39, 1, 0, -0.0993f), -0.0899227652, 1e-7);
+}
+
+TEST(YlmfitRoutines, WignerSmallDIsExactUpToL125) {
+    // Beyond l of about 65 the alternating sum lost every digit: d^80_{3,-2}
+    // at 1.1 rad came out 4.5 instead of 0.00716.
+    auto cases = small_d_sweep({41, 66, 80, 125});
+    cases.push_back({125, 0, 0, 0.001f});
+    const auto want = exact_small_d(cases);
+    ASSERT_EQ(want.size(), cases.size());
+    const auto t = filled_to(250);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const small_d_case& c = cases[i];
+        EXPECT_NEAR(dlm(*t, c.l, c.m, c.n, c.x), want[i], single_precision_tolerance(want[i]))
+            << "d^" << c.l << "_" << c.m << "," << c.n << "(" << c.x << ")";
+    }
 }
 
 TEST(YlmfitRoutines, ClebschGordanMatchesSympyUpToL39) {

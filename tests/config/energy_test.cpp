@@ -418,6 +418,48 @@ TEST(EnergyStore, EdgesOfThePairEnergies) {
     }
 }
 
+// A pair distance takes the grid point above the interval that holds it,
+// extrapolated back along that point's slope.  Grid point k lies at
+// (k - 1) dr, so a table holding its own point numbers gives the number of
+// the next point above the distance, ceil(r/dr) + 1, with slopes 0; with the
+// slopes of that line it gives the line itself, r/dr + 1.
+TEST(EnergyStore, APairDistanceReadsThePointAboveItsInterval) {
+    const double dr = 0.1;  // angstrom
+    fx_box b;
+    b.box = 10;
+    b.types = {{"A", 0, 0, 12, 0}};
+    fx_molecule pair;  // within a molecule: 0.43 and 1.2 - 0.43 = 0.77 A apart
+    pair.atoms = {{"A", 0, 0, 0, {}}, {"A", 0.43, 0, 0, {}}, {"A", 1.2, 0, 0, {}}};
+    fx_molecule other;  // 2.36 A from atom 1 through the periodic boundary
+    other.atoms = {{"A", 0, 0, 0, {}}};
+    other.cx = 10 - 2.36;
+    b.molecules = {pair, other};
+    testing::mc_run run(b);
+    configuration& cfg = run.cfg;
+    energy_engine& e = run.e;
+    init_radial_grid(cfg, e, 100, 99, static_cast<float>(dr), 4.0f, 6.0f);
+    struct probe {
+        int a, j;
+        double r;  // angstrom
+    };
+    const probe probes[] = {{1, 2, 0.43}, {2, 3, 0.77}, {1, 4, 2.36}};
+    const auto energy = [&](const probe& p) {
+        return p.j == 4 ? en_atom_inter(cfg, e, p.a, p.j) : en_atom_intra(cfg, e, p.a, p.j);
+    };
+    for (auto* t : {&e.pr.intra_v, &e.pr.inter_a, &e.pr.inter_c})
+        for (int k = 1; k <= e.grid.npoints; ++k) (*t)[e.at(1, k)] = static_cast<float>(k);
+    for (const probe& p : probes) {
+        const double above = std::ceil(p.r / dr) + 1;
+        EXPECT_FLOAT_EQ(energy(p), static_cast<float>(p.j == 4 ? 2 * above : above)) << p.r << " A";
+    }
+    const auto line = [dr](double r) { return r / dr + 1; };
+    tabulate(cfg, e, e.pr.intra_v, e.pr.intra_s, line);
+    tabulate(cfg, e, e.pr.inter_a, e.pr.inter_b, line);
+    tabulate(cfg, e, e.pr.inter_c, e.pr.inter_d, line);
+    for (const probe& p : probes)
+        EXPECT_NEAR(energy(p), (p.j == 4 ? 2 : 1) * line(p.r), 1e-4) << p.r << " A";
+}
+
 // Atom moves only, as molshake runs them: 150 sweeps on one build, then the
 // running energy against a fresh build and against the formulas.
 TEST(EnergyStore, RunningEnergyOfAtomMovesStaysTrue) {

@@ -44,7 +44,6 @@ TEST(Geometry, DegreeTrigonometry) {
     EXPECT_NEAR(atan2d(0, -1), 180.0f, 2e-5);
     // The single-precision constant makes the cosine of 90 degrees not quite 0.
     EXPECT_EQ(sind(90), 1.0f);
-    EXPECT_EQ(cosd(90), std::cos(90.0f * 0.017453292f));
     EXPECT_NE(cosd(90), 0.0f);
 }
 

@@ -4,6 +4,7 @@
 // sweep's edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <random>
@@ -256,6 +257,95 @@ TEST(MonteCarloSweep, TurnsKeepShapes) {
         twisted = twisted || std::fabs(dist(2, 5) - d0[2][5]) > 1e-3;
     }
     EXPECT_TRUE(twisted);
+}
+
+// Molecules near the faces of the box, moved by translations of up to 0.45
+// box edges that are all accepted (no energy): after every sweep each centre
+// lies in the box again, its atoms about it as they were.
+TEST(MonteCarloSweep, CentresAreFoldedBackIntoTheBoxAfterEverySweep) {
+    fx_box b;
+    b.box = 20;
+    b.atom_step = 0;
+    b.translation_step = 1;
+    b.types = {{"A", 0, 0, 12, 0}};
+    b.trailer = {"pair 0 0.45"};  // per type, in box units
+    b.random_state = testing::fx_seed_state(31);
+    for (const double c : {-9.9, -9.0, 9.0, 9.9}) {
+        fx_molecule m;
+        m.atoms = {{"A", 0.5, 0, 0, {}}, {"A", -0.5, 0, 0, {}}};
+        m.cx = c;
+        m.cy = -c;
+        m.cz = c / 2;
+        b.molecules.push_back(m);
+    }
+    testing::mc_run run(b);
+    const configuration& cfg = run.cfg;
+    run.build();
+    for (int sweep = 0; sweep < 6; ++sweep) {
+        run.sweeps(1, 0);
+        for (int m = 1; m <= cfg.ci.nmol; ++m) {
+            for (const float c : {cfg.cr.cx[m], cfg.cr.cy[m], cfg.cr.cz[m]})
+                ASSERT_LE(std::fabs(c), 0.5f) << "sweep " << sweep << ", molecule " << m;
+            const int i = cfg.ci.mol_first[m];
+            EXPECT_FLOAT_EQ(cfg.mr.x[i] * cfg.cr.box, 0.5f);
+            EXPECT_FLOAT_EQ(cfg.mr.x[i + 1] * cfg.cr.box, -0.5f);
+        }
+    }
+    EXPECT_EQ(cfg.ci.trans_tries[1], 24);
+    EXPECT_EQ(cfg.ci.trans_rejects[1], 0);
+}
+
+// After a sweep with R rejections in T atom tries the atom step is
+// multiplied by 3T/(4R), held to 0.9 .. 1.1, and then kept between
+// smin = 0.01 smax and smax = (1/sites)^(1/3) box edges; without
+// rejections it stays.  Very heavy atoms are never rejected, heavy ones
+// rarely (the step grows to smax), light ones nearly always (it shrinks to
+// smin), and between them the ratio itself is used.
+TEST(MonteCarloSweep, TheAtomStepFollowsTheRejectionsWithinItsLimits) {
+    struct setting {
+        double mass, step;  // angstrom
+    };
+    const setting settings[] = {{1e6, 0.5}, {100, 4.5}, {0.01, 0.06}, {1, 0.3}, {1, 2.0}};
+    bool seen_none = false, seen_low = false, seen_high = false, seen_between = false;
+    bool seen_smax = false, seen_smin = false;
+    for (const setting& st : settings) {
+        fx_box b;
+        b.box = 20;
+        b.atom_step = st.step;
+        b.types = {{"A", 0, 0, st.mass, 0}};
+        b.random_state = testing::fx_seed_state(17);
+        std::mt19937 rng(4);
+        fx_molecule di;
+        di.atoms = {{"A", -0.5, 0, 0, {{2, 1.0}}}, {"A", 0.5, 0, 0, {{1, 1.0}}}};
+        testing::fx_fill(b, di, 30, rng);
+        testing::mc_run run(b);
+        const configuration& cfg = run.cfg;
+        run.build();
+        const double smax = std::cbrt(1.0 / 60), smin = 0.01 * smax;
+        for (int sweep = 0; sweep < 12; ++sweep) {
+            const double before = cfg.mr.atom_step;
+            run.sweeps(1, 0);
+            const int tries = cfg.ci.atom_tries, rejects = cfg.ci.atom_rejects;
+            ASSERT_EQ(tries, 60);
+            if (rejects == 0) {
+                EXPECT_EQ(cfg.mr.atom_step, before);
+                seen_none = true;
+                continue;
+            }
+            const double ratio = 3.0 * tries / (4.0 * rejects);
+            const double held = std::clamp(ratio, 0.9, 1.1);
+            const double want = std::clamp(before * held, smin, smax);
+            EXPECT_NEAR(cfg.mr.atom_step, want, 1e-6 * want)
+                << "mass " << st.mass << ", sweep " << sweep << ": " << rejects << " of " << tries << " rejected";
+            seen_low = seen_low || ratio < 0.9;
+            seen_high = seen_high || ratio > 1.1;
+            seen_between = seen_between || (ratio > 0.9 && ratio < 1.1 && ratio != 1.0);
+            seen_smax = seen_smax || before * held > smax;
+            seen_smin = seen_smin || before * held < smin;
+        }
+    }
+    EXPECT_TRUE(seen_none && seen_low && seen_high && seen_between && seen_smax && seen_smin)
+        << seen_none << seen_low << seen_high << seen_between << seen_smax << seen_smin;
 }
 
 // Edges of the sweep: molecules without mass keep their centres, fixed

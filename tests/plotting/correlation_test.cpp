@@ -12,6 +12,7 @@
 #include "framework/stop.h"
 #include "plotting/correlation.h"
 #include "tests/plotting/coefficient_fixtures.h"
+#include "tests/support/exact_small_d.h"
 
 namespace suite::testing {
 namespace {
@@ -86,6 +87,18 @@ TEST(RebuildHelpers, SmallDAndClebschGordanAgreeWithSympy) {
         if (want == 0.0) {
             EXPECT_EQ(got, 0.0f) << "outside the rules the value is exactly 0";
         }
+    }
+}
+
+TEST(RebuildHelpers, SmallDIsExactUpToTheLargestOrderOfTheTable) {
+    // The alternating sum lost its digits beyond l of about 50.
+    const auto cases = small_d_sweep({45, 90, 125, 174});
+    const auto want = exact_small_d(cases);
+    ASSERT_EQ(want.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const small_d_case& c = cases[i];
+        EXPECT_NEAR(dlm(table(), c.l, c.m, c.n, c.x), want[i], single_precision_tolerance(want[i]))
+            << "d^" << c.l << "_" << c.m << "," << c.n << "(" << c.x << ")";
     }
 }
 

@@ -311,6 +311,33 @@ TEST(Cube, InterpolatesTheTableAroundTheFirstMolecule) {
     EXPECT_NEAR(at2(0, -15, 15), 1.0f + 0.3f / std::sqrt(2.0f), 4e-3f);
 }
 
+// The table holds azimuths 0 to 350 degrees; beyond 350 its next node is
+// the first, 0 = 360.  A table of 2 + sin(phi) + 0.05 row, linear in the
+// radius, is followed all round the circle, across that seam too.
+TEST(Cube, AzimuthsPastTheLastTableAngleWrapToTheFirst) {
+    temp_folder dir;
+    const coefficient_set set = loaded(dir, {{0, 0, 0, 0, 0}}, 50, 0.2f, [](int, int, float) { return 0.0f; });
+    direction_table table;
+    table.resize(set.nr);
+    for (int row = -direction_table::pad; row < set.nr + direction_table::pad; ++row) {
+        for (int p = 0; p < direction_phis; ++p) {
+            for (int t = 0; t < direction_thetas; ++t)
+                table.row(row)[p * direction_thetas + t] = static_cast<float>(2 + std::sin(deg(10.0 * p)) + 0.05 * row);
+        }
+    }
+    cube_grid cube = cube_size("test", 6.0f, set.step());
+    fill_cube(set, table, cube);
+    const int n = cube.n, side = 2 * n + 1;
+    // Points in the plane z = 0, about 4 A out, at azimuths on both sides of 0.
+    for (const double phi : {354.3, 357.1, 346.0, 350.0, 343.0, 2.9, 5.7, 180.0}) {
+        const int i = static_cast<int>(std::lround(20 * std::cos(deg(phi)))),
+                  j = static_cast<int>(std::lround(20 * std::sin(deg(phi))));
+        const double at = std::atan2(j, i), row = (cube.d * std::hypot(i, j) - set.rd[0]) / set.step();
+        const float got = cube.values[static_cast<std::size_t>((n * side + (j + n)) * side + (i + n))];
+        EXPECT_NEAR(got, 2 + std::sin(at) + 0.05 * row, 1e-3) << "azimuth " << at * 180 / M_PI << " degrees";
+    }
+}
+
 TEST(Cube, SizeFollowsTheRadialStep) {
     EXPECT_EQ(cube_size("orbsurf", 5.0f, 0.25f).n, 20);
     EXPECT_EQ(cube_size("orbsurf", 5.1f, 0.25f).n, 20);

@@ -89,6 +89,28 @@ TEST(Cfgblend, TheBoxHoldsTheSitesAtTheDensityAskedFor) {
     EXPECT_EQ(c.cc.moltype_name[2], "methane");
 }
 
+// A four-site water whose fourth site (QW) carries only charge: 25 copies
+// hold 100 atoms but 75 sites, so at 0.1 per cubic angstrom the box edge is
+// 750^(1/3) = 9.086 A (the atoms would give 10 A).
+TEST(Cfgblend, AChargeOnlySiteTakesNoPartInTheDensity) {
+    tool_folder f;
+    fx_molecule four = water({0, 0, 0});
+    four.atoms.push_back({"QW", {0, 0, 0.15}, {1}, {0.15}});
+    four.atoms[0].partners.push_back(4);
+    four.atoms[0].distances.push_back(0.15);
+    std::vector<fx_type> types = water_types();
+    types.push_back({"QW", "X", 0.0, 0.0, 0.0, -1.04, 0.0});
+    f.put("tip4p.ato", single(four, types, "tip4p").text());
+    const auto r = f.run("cfgblend", {"1"}, pick("tip4p") + "25\n0.1\nmix\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const loaded m = load_ato(f / "mix.ato");
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(m.cfg.mi.natoms, 100);
+    EXPECT_EQ(m.cfg.mi.nsites, 75);
+    EXPECT_NEAR(m.cfg.cr.box, std::cbrt(750.0), 1e-4);
+    EXPECT_NEAR(m.summary.density, 0.1, 1e-6);
+}
+
 // A species asked for zero times leaves nothing behind: neither its own atom
 // types nor the values it gave types it shares with another file.
 TEST(Cfgblend, ASpeciesLeftOutLeavesNoTraceInTheMixture) {
