@@ -68,7 +68,7 @@ struct open_device {
     float default_height;  // inches
     bool paged = false;       // the program has begun a page
     bool paper_page = false;  // the library began a page of the new size when the paper was set
-    std::string file;         // the file of a one-page picture; empty without one
+    std::string file{};       // the file of a one-page picture; empty without one
 };
 
 std::vector<open_device>& devices() {
