@@ -68,7 +68,7 @@ struct open_device {
     float default_height;  // inches
     bool paged = false;       // the program has begun a page
     bool paper_page = false;  // the library began a page of the new size when the paper was set
-    std::string file{};       // the file of a one-page picture; empty without one
+    std::string file;         // the file of a one-page picture; empty without one
 };
 
 std::vector<open_device>& devices() {
@@ -176,7 +176,7 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     cpgqvsz(1, &x1, &x2, &y1, &y2);
     auto& list = devices();
     std::erase_if(list, [id](const open_device& d) { return d.id == id; });
-    list.push_back({id, type, x2 - x1, y2 - y1});
+    list.push_back({id, type, x2 - x1, y2 - y1, false, false, {}});
     if (type->extension) list.back().file = with_extension(file.empty() ? "pgplot" : file, type->extension);
     return 1;
 }
