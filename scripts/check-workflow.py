@@ -168,13 +168,15 @@ counts = np.histogram(d, bins=edges)[0]
 shell = 4.0 / 3.0 * math.pi * (edges[1:] ** 3 - edges[:-1] ** 3) * len(ow) ** 2 / box**3
 
 
+def same_counts(made, here, what, unit):
+    # Compared as running counts: an item on a bin edge may fall on either
+    # side in the program's single precision.
+    worst = np.abs(np.cumsum(np.round(made)) - np.cumsum(here)).max()
+    check(worst <= 2, f"{what} against the histogram made here: largest difference {worst:.0f} {unit}")
+
+
 def agrees(program_g, rows, what):
-    # Compared as running pair counts: a pair on a shell edge may fall on
-    # either side in single precision.
-    made = np.cumsum(np.round(program_g * shell[rows]))
-    here = np.cumsum(counts[rows])
-    worst = np.abs(made - here).max()
-    check(worst <= 2, f"{what} agrees with the histogram made here (largest difference {worst:.0f} pairs)")
+    same_counts(program_g * shell[rows], counts[rows], what, "pairs")
 
 
 check(np.allclose(r, (edges[1:] + edges[:-1]) / 2, atol=1e-3), "partials' radii are the shell centres up to half the box")
@@ -201,11 +203,12 @@ for c in range(len(cm)):
             if p != q:
                 u, v = vectors[c, p], vectors[c, q]
                 theta.append(math.degrees(math.acos(np.clip(np.dot(u, v) / np.linalg.norm(u) / np.linalg.norm(v), -1, 1))))
-hist = np.histogram(theta, bins=np.linspace(0, 180, 181))[0] / np.sin(np.radians(np.arange(180) + 0.5))
-hist /= hist.sum()
+found = np.histogram(theta, bins=np.linspace(0, 180, 181))[0]
+sines = np.sin(np.radians(np.arange(180) + 0.5))
 _, tri = columns(folder / "mix.TRI.c01")
-check(np.abs(tri[:, 1] - hist).max() < 1e-4, "triangles' H-C-H angles, divided by sin(theta), agree with those made here")
-counted = tri[:, 1] * np.sin(np.radians(tri[:, 0]))
+check(np.allclose(tri[:, 0], np.arange(180) + 0.5), "triangles' angles are the centres of 1-degree bins")
+same_counts(tri[:, 1] * sines * (found / sines).sum(), found, "triangles' H-C-H angles (divided by sin theta)", "angles")
+counted = tri[:, 1] * sines
 check(100 < tri[np.argmax(counted), 0] < 120, f"most H-C-H angles lie near 109.5 deg (peak at {tri[np.argmax(counted), 0]:.1f})")
 
 # twistdist: the torsion of arm OM->HO against arm CM->HM(4) about OM->CM in
@@ -218,11 +221,11 @@ for labels, _, p in molecules:
         w1, w2 = np.cross(p[2] - a, v), np.cross(p[3] - b, v)
         w1, w2 = w1 / np.linalg.norm(w1), w2 / np.linalg.norm(w2)
         phi.append(math.degrees(math.atan2(np.dot(np.cross(w1, w2), v), np.clip(np.dot(w1, w2), -1, 1))))
-hist = np.histogram(phi, bins=np.linspace(-180, 180, 37))[0].astype(float)
-hist /= hist.mean()
+found = np.histogram(phi, bins=np.linspace(-180, 180, 37))[0]
 _, tw = columns(folder / "mix.TWIST.c01")
-check(np.abs(tw[:, 1] - hist).max() < 1e-3, "twistdist's HO-OM-CM-HM torsions agree with those made here")
-trans = hist[(np.abs(tw[:, 0]) > 90)].sum() / hist.sum()
+check(np.allclose(tw[:, 0], np.arange(-175, 180, 10)), "twistdist's angles are the centres of 10-degree bins from -180")
+same_counts(tw[:, 1] * found.mean(), found, "twistdist's HO-OM-CM-HM torsions", "molecules")
+trans = found[np.abs(tw[:, 0]) > 90].sum() / found.sum()
 check(trans > 0.6, f"the restrained torsion is mostly trans: {trans:.2f} of the molecules beyond 90 degrees")
 
 # pairstat: row k, column j > k holds the mean distance of atoms k and j,
