@@ -8,6 +8,7 @@
 #include "framework/averages.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/restrict_quirk.h"
 #include "framework/stop.h"
 #include "framework/words.h"
 
@@ -126,6 +127,7 @@ lmn build_coefficient_list(const ylmfit_i& yi, std::ostream& out) {
     return list;
 }
 
+SUITE_RESTRICT_QUIRK_BEGIN
 std::string coefficient_label(int l1, int l2, int l, int n1, int n2) {
     // Each number in as many digits as it has.
     using std::to_string;
@@ -133,6 +135,7 @@ std::string coefficient_label(int l1, int l2, int l, int n1, int n2) {
                    to_string(n2) + ")",
                colio_title_width);
 }
+SUITE_RESTRICT_QUIRK_END
 
 void run_coefficients(run_context& ctx, ylmfit_i& yi, std::string_view who, const coefficient_worker& worker) {
     const int q = yi.nsumt / 5;

@@ -12,6 +12,7 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/pcof.h"
+#include "framework/restrict_quirk.h"
 #include "setup/korv.h"
 
 namespace {
@@ -59,7 +60,9 @@ struct korv_run {
 
     void read() {
         auto& t = ctx.symbols;
+        SUITE_RESTRICT_QUIRK_BEGIN
         t.value(t.search_for_symbol("ireset")) = "0";
+        SUITE_RESTRICT_QUIRK_END
         const int k = t.search_for_symbol("fnamepcof");
         t.value(k) = big_pcof();
         command_source in(con);

@@ -10,6 +10,7 @@
 #include "framework/colio.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/restrict_quirk.h"
 #include "framework/stop.h"
 #include "framework/words.h"
 
@@ -132,10 +133,12 @@ bool index_of(float v, int& out) {
     return true;
 }
 
+SUITE_RESTRICT_QUIRK_BEGIN
 std::string index_text(const coefficient_index& c) {
     return "(" + std::to_string(c.l1) + "," + std::to_string(c.l2) + "," + std::to_string(c.l) + ";" +
            std::to_string(c.n1) + "," + std::to_string(c.n2) + ")";
 }
+SUITE_RESTRICT_QUIRK_END
 
 }  // namespace
 

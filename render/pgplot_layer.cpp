@@ -176,7 +176,7 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     cpgqvsz(1, &x1, &x2, &y1, &y2);
     auto& list = devices();
     std::erase_if(list, [id](const open_device& d) { return d.id == id; });
-    list.push_back({id, type, x2 - x1, y2 - y1});
+    list.push_back({id, type, x2 - x1, y2 - y1, false, false, {}});
     if (type->extension) list.back().file = with_extension(file.empty() ? "pgplot" : file, type->extension);
     return 1;
 }

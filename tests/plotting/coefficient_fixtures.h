@@ -13,6 +13,7 @@
 #include "framework/averages.h"
 #include "framework/free_format.h"
 #include "plotting/correlation.h"
+#include "framework/restrict_quirk.h"
 #include "tests/support/run_program.h"
 
 namespace suite::testing {
@@ -43,7 +44,9 @@ inline std::string write_coefficients(const std::filesystem::path& folder, const
     for (int i = 0; i < nr; ++i) x[static_cast<std::size_t>(i)] = (static_cast<float>(i) + 0.5f) * step;
     for (int k = 0; k < ncols; ++k) {
         const auto& c = list[static_cast<std::size_t>(k)];
+        SUITE_RESTRICT_QUIRK_BEGIN
         titles.push_back("c" + std::to_string(k + 1));
+        SUITE_RESTRICT_QUIRK_END
         l1.push_back(c.l1);
         l2.push_back(c.l2);
         l.push_back(c.l);

@@ -11,6 +11,7 @@
 
 #include "framework/stop.h"
 #include "plotting/correlation.h"
+#include "framework/restrict_quirk.h"
 #include "tests/plotting/coefficient_fixtures.h"
 #include "tests/support/exact_small_d.h"
 
@@ -209,8 +210,10 @@ TEST(AngularFactors, AgreeWithSympyWignerDAndScipyHarmonics) {
         angles.push_back(random_angles(rng));
         const auto& a = angles.back();
         input += std::string("factor ") + k.kind;
+        SUITE_RESTRICT_QUIRK_BEGIN
         for (int v : {k.c.l1, k.c.l2, k.c.l, k.c.n1, k.c.n2, k.m2fix}) input += " " + std::to_string(v);
         for (float v : {a.thetal, a.phil, a.phim, a.thetam, a.chim}) input += " " + exact_text(v);
+        SUITE_RESTRICT_QUIRK_END
         input += "\n";
     }
     const auto ref = python_reference("angular_reference.py", input);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "framework/gnuplot_text.h"
+#include "framework/restrict_quirk.h"
 #include "setup/gnuplot_front_end.h"
 #include "tests/render/png_image.h"
 #include "tests/setup/plot_support.h"
@@ -33,6 +34,7 @@ std::string plot_types(const std::vector<std::vector<setting>>& types, const std
 
 // A column file: a header "# r" and titles, then `points` lines of an
 // abscissa and per block a value and an error.
+SUITE_RESTRICT_QUIRK_BEGIN
 std::string column_file(const std::string& titles, const std::vector<float>& values, int points = 20) {
     std::string text = "# r " + titles + "\n";
     for (int p = 0; p < points; ++p) {
@@ -42,6 +44,7 @@ std::string column_file(const std::string& titles, const std::vector<float>& val
     }
     return text;
 }
+SUITE_RESTRICT_QUIRK_END
 
 // The host commands with gnuplot started through a script that draws into
 // plot.png, reads nothing from standard input, and leaves its errors and

@@ -329,7 +329,9 @@ TEST(PlotEditor, ValuesThePlottingProgramsWouldMisreadAreRefused) {
         const auto r = start_setup(dir, {cls, "checked"}, typed + "save\nq\n");
         ASSERT_EQ(r.status, 0) << r.output;
         for (const auto& c : cases) {
-            if (std::string(c.cls) == cls) EXPECT_TRUE(r.has(c.message)) << c.typed << "\n" << r.output;
+            if (std::string(c.cls) == cls) {
+                EXPECT_TRUE(r.has(c.message)) << c.typed << "\n" << r.output;
+            }
         }
         const std::string fresh_name = std::string("fresh.") + cls + ".txt";
         start_setup(dir, {cls, "fresh"}, "save\nq\n");
