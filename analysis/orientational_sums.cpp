@@ -395,7 +395,7 @@ void pair_direction(double dx, double dy, double dz, int lmax, double* pr, doubl
 // unit of pair_sum_work on one thread: 54 molecules (4e5 units, 2.5 ms)
 // ran 1.3 times faster on 2 threads but 3 times slower on 4 and 8; 108
 // molecules (1.6e6, 9 ms) 1.2 to 1.5 times faster on 2 to 8; 216 (6e6,
-// 32 ms) 2 to 2.3 times.  A rotation-table entry takes about 330 ns: 100
+// 32 ms) 1.7 to 2.7 times.  A rotation-table entry takes about 330 ns: 100
 // molecules of 95 entries (3 ms) ran 1.3 times faster on 2 threads, slower
 // on 8; 1000 molecules (30 ms) 3.3 times faster on 8.
 constexpr double pair_work_per_thread = 1.0e6;

@@ -15,7 +15,8 @@
 // cell-list search against the plain scan, with a check that both find the
 // same molecules.  With --crossover 1, only the time of the fast sums with
 // the example's settings on boxes of 27 .. 3456 molecules on 1, 2, 4 and T
-// threads, against their work (pair_sum_work): where threads start to pay.
+// threads and on the count they pick for themselves ("auto"), against their
+// work (pair_sum_work): where threads start to pay.
 //
 //   ylmfit_bench [--l12 L12] [--l L] [--threads T] [--repeat R] [--molecules N] [--reference 0|1]
 //                [--growth G1,G2] [--crossover 0|1]
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
         std::printf("fast sums, example settings, best of %d: wall ms on 1 .. %d threads\n", repeat, max_threads);
         std::printf("%9s %12s", "molecules", "work");
         for (const int t : thread_counts) std::printf(" %9d", t);
-        std::printf("\n");
+        std::printf(" %9s\n", "auto");
         for (const int n : {27, 54, 108, 216, 432, 864, 1728, 3456}) {
             const suite::box_atoms box = suite::bench::water_box(n);
             const std::vector<suite::oriented_molecule> mols = water_frames(box);
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
                     suite::orientational_pair_sums(*table, list, cg, mols, set);
                 }));
             }
+            set.threads = 0;
+            std::printf(" %9.3f",
+                        1e3 * best_seconds(repeat, [&] { suite::orientational_pair_sums(*table, list, cg, mols, set); }));
             std::printf("\n");
         }
         return 0;
