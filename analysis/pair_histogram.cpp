@@ -27,11 +27,11 @@ constexpr int rows_per_block = 16;
 // Pairs that pay for a thread of their own.  Measured with partials_bench
 // (best of 50 runs, 8 cores shared with other work): one thread counts
 // about 5.7e8 pairs a second; 648 atoms (2.1e5 pairs, 0.4 ms) ran no faster
-// on 2 threads and 2.6 times slower on 8; 1500 atoms (1.1e6 pairs, 2 ms)
-// 1.5 times faster on 2 threads but slower on 4 and 8; 3000 atoms (4.5e6
-// pairs, 8 ms) 1.8 to 2 times faster on 2 to 8.  Starting and joining a
-// thread takes 35 us when a core is free, up to a scheduler tick (4 ms) on
-// a busy machine.
+// on 2 or 4 threads and 2.6 to 8 times slower on 8; 1500 atoms (1.1e6
+// pairs, 2 ms) from 0.9 to 1.5 times as fast on 2 or 4, slower on 8; 3000
+// atoms (4.5e6 pairs, 8 ms) 1.8 to 2.7 times faster on 2 to 8.  Starting
+// and joining a thread takes 35 us when a core is free, up to a scheduler
+// tick (4 ms) on a busy machine.
 constexpr double pairs_per_thread = 1.0e6;
 
 void validate(const pair_atoms& a, int nz, float dr) {

@@ -12,14 +12,11 @@
 
 namespace suite {
 
-// The most threads a run uses: `requested` when above 0, else the OpenMP
-// default (OMP_NUM_THREADS, or the processors the process may run on).
-int thread_limit(int requested);
-
 // The threads for `work` units when `per_thread` units keep a thread busy
 // long enough to pay for starting it: `requested` when above 0 (a caller
 // that asks for a number gets it), else as many as the work pays for, at
-// least 1 and at most thread_limit(0).
+// least 1 and at most OpenMP's default (OMP_NUM_THREADS, or the processors
+// the process may run on).
 int threads_for(int requested, double work, double per_thread);
 
 // Hands out the numbers 0 .. n-1, each once, in order, to whichever thread
