@@ -52,9 +52,9 @@ void partials_grid(const partials_i& pi, partials_r& pr, float box);
 
 // Histograms every intermolecular atom pair per type pair, prints the atom
 // counts and density of each pair, and divides the bins by the ideal-gas
-// count of their shells.  `threads`: 0 for every processor.  Stops the
-// program on a box edge that is not positive or an atom type out of range
-// (atoms_in_box_units has checked the rest).
+// count of their shells.  `threads`: 0 for as many as the work pays for.
+// Stops the program on a box edge that is not positive or an atom type out
+// of range (atoms_in_box_units has checked the rest).
 void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, const box_atoms& atoms,
                    int threads = 0);
 

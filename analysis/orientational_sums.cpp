@@ -1,12 +1,13 @@
 #include "analysis/orientational_sums.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <ostream>
 
+#include "analysis/worker_threads.h"
+#include "config/cell_list.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
 #include "framework/stop.h"
@@ -296,8 +297,6 @@ void print_first_line(std::ostream* progress, std::span<const oriented_molecule>
     *progress << line(static_cast<int>(molecules.size()), last, n1, n2);
 }
 
-int thread_count(int threads) { return threads > 0 ? threads : omp_get_max_threads(); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -313,11 +312,13 @@ int thread_count(int threads) { return threads > 0 ? threads : omp_get_max_threa
 // alpha_B(l2 n2), R = alpha_B(l1 n1) alpha_A(l2 n2).
 //
 // The rows of pairs (one molecule A with every later B) are cut into runs of
-// rows with about equal numbers of pairs; the cut depends only on the
-// numbers of molecules, shells and coefficients.  Each run is summed by one
-// thread, row after row in B order, into a buffer of its own, and the
-// buffers are added in the order of the runs: the sums do not depend on the
-// number of threads, and no thread waits for another.
+// rows with about equal numbers of pairs of the plain scan; the cut depends
+// only on the numbers of molecules, shells and coefficients.  Each run is
+// summed by one thread, row after row in B order, into a buffer of its own,
+// and the buffers are added in the order of the runs: the sums do not depend
+// on the number of threads, nor on whether the later molecules within the
+// shells are found by the cell list or the plain scan, and no thread waits
+// for another.
 
 namespace {
 
@@ -388,12 +389,74 @@ void pair_direction(double dx, double dy, double dz, int lmax, double* pr, doubl
     }
 }
 
+// Work that pays for a thread of its own, measured on water boxes with
+// the settings of scripts/example (ylmfit_bench --crossover 1; best of 15
+// runs, 8 cores shared with other work).  The pair sums take about 5 ns a
+// unit of pair_sum_work on one thread: 54 molecules (4e5 units, 2.5 ms)
+// ran 1.3 times faster on 2 threads but 3 times slower on 4 and 8; 108
+// molecules (1.6e6, 9 ms) 1.2 to 1.5 times faster on 2 to 8; 216 (6e6,
+// 32 ms) 1.7 to 2.7 times.  A rotation-table entry takes about 330 ns: 100
+// molecules of 95 entries (3 ms) ran 1.3 times faster on 2 threads, slower
+// on 8; 1000 molecules (30 ms) 3.3 times faster on 8.
+constexpr double pair_work_per_thread = 1.0e6;
+constexpr double table_entries_per_thread = 1.0e4;
+
+// The molecules that may pair with a molecule within the shells: every
+// later molecule (the plain scan), or the later molecules that take part and
+// that a cell list proposes, in no particular order.  A molecule whose
+// origin is not a finite number pairs with none (its separations are not
+// numbers), so the cell list leaves it out.
+class pair_candidates {
+public:
+    pair_candidates(std::span<const oriented_molecule> mols, const pair_sum_settings& set)
+        : nmol_(static_cast<int>(mols.size())) {
+        if (set.search == pair_search::plain) return;
+        std::vector<int> members;
+        x_.assign(at(nmol_), 0.0f);
+        y_ = z_ = x_;
+        member_.assign(at(nmol_), false);
+        for (int i = 0; i < nmol_; ++i) {
+            const oriented_molecule& m = mols[at(i)];
+            if (m.kind == 0 || !std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.z)) continue;
+            members.push_back(i);
+            member_[at(i)] = true;
+            x_[at(i)] = m.x;
+            y_[at(i)] = m.y;
+            z_[at(i)] = m.z;
+        }
+        // A pair counts when its separation s (single precision) has
+        // s / delta < nr; the list's margin covers the rounding of s, of the
+        // quotient and of the cut-off's product.  A cut-off above 1 (capped
+        // to stay within single precision) leaves no cells.
+        const double cutoff = static_cast<double>(set.nr) * static_cast<double>(set.delta);
+        cells_.emplace(x_, y_, z_, members, static_cast<float>(std::min(cutoff, 2.0)));
+    }
+
+    // Calls visit(b) for every candidate b after molecule a.
+    template <class Visit>
+    void after(int a, Visit&& visit) const {
+        if (!cells_) {
+            for (int b = a + 1; b < nmol_; ++b) visit(b);
+        } else if (member_[at(a)]) {
+            cells_->for_each_candidate(x_[at(a)], y_[at(a)], z_[at(a)], [&](int b) {
+                if (b > a) visit(b);
+            });
+        }
+    }
+
+private:
+    int nmol_;
+    std::vector<float> x_, y_, z_;
+    std::vector<bool> member_;
+    std::optional<cell_list> cells_;
+};
+
 class fast_sums {
 public:
     fast_sums(const lgamma_table& t, const lmn& list, const cg_cache& cg, std::span<const oriented_molecule> mols,
               const pair_sum_settings& set)
         : list_(list), cg_(cg), cgd_(cg.cg.begin(), cg.cg.end()), mols_(mols), set_(set), groups_(groups_of(list)),
-          layouts_(layouts_of(list, set.identical)) {
+          layouts_(layouts_of(list, set.identical)), candidates_(mols, set) {
         for (int k = 0; k < list.size(); ++k) lmax_pair_ = std::max(lmax_pair_, list.l[at(k)]);
         for (const auto& g : groups_) wmax_ = std::max(wmax_, (2 * g.l1 + 1) * (2 * g.l2 + 1));
         build_tables(t);
@@ -410,32 +473,37 @@ public:
         const std::vector<int> bounds = row_runs(nmol, at(nr) * at(nc));
         const int nruns = static_cast<int>(bounds.size()) - 1;
         std::vector<run_sum> runs(at(std::max(nruns, 0)));
-        long long terms = 0, coincident = 0;
-#pragma omp parallel num_threads(thread_count(set_.threads)) reduction(+ : terms, coincident)
-        {
+        const int nthreads =
+            threads_for(set_.threads, pair_sum_work(list_, cg_, mols_, set_), pair_work_per_thread);
+        std::vector<long long> terms(at(nthreads), 0), coincident(at(nthreads), 0);
+        // With the cell list a row costs about the same wherever it lies, so
+        // the last runs, which hold the most rows, are taken first.
+        task_counter tasks(nruns);
+        run_workers(nthreads, [&](int worker) {
             scratch sc(*this);
-#pragma omp for schedule(dynamic, 1)
-            for (int c = 0; c < nruns; ++c) {
+            for (int task; tasks.take(task);) {
+                const int c = nruns - 1 - task;
                 run_sum& rs = runs[at(c)];
                 rs.shells.resize(at(nr));
                 for (int a = bounds[at(c)]; a < bounds[at(c) + 1]; ++a) {
                     if (mols_[at(a)].kind != 0) row(a, sc, rs);
                 }
             }
-#pragma omp for schedule(static)
-            for (int i = 0; i < nr; ++i) {
-                double* dst = out.s.data() + at(i) * at(nc);
-                for (const run_sum& rs : runs) {
-                    const std::vector<double>& src = rs.shells[at(i)];
-                    if (src.empty()) continue;
-                    for (int k = 0; k < nc; ++k) dst[k] += src[at(k)];
-                }
+            terms[at(worker)] = sc.terms;
+            coincident[at(worker)] = sc.coincident;
+        });
+        for (int i = 0; i < nr; ++i) {
+            double* dst = out.s.data() + at(i) * at(nc);
+            for (const run_sum& rs : runs) {
+                const std::vector<double>& src = rs.shells[at(i)];
+                if (src.empty()) continue;
+                for (int k = 0; k < nc; ++k) dst[k] += src[at(k)];
             }
-            terms += sc.terms;
-            coincident += sc.coincident;
         }
-        out.terms = terms;
-        out.coincident = coincident;
+        for (int w = 0; w < nthreads; ++w) {
+            out.terms += terms[at(w)];
+            out.coincident += coincident[at(w)];
+        }
         if (progress) {
             for (int a = 0; a < nmol - 1; ++a) {
                 if (mols_[at(a)].kind != 0) *progress << free_line(a + 1) << '\n';
@@ -469,12 +537,21 @@ private:
         return bounds;
     }
 
+    // A pair of a row that adds a term: the later molecule, the terms, the
+    // vector between them.
+    struct counted {
+        int b;
+        terms_of_pair which;
+        pair_vector v;
+    };
+
     struct scratch {
         explicit scratch(const fast_sums& f)
             : pr(at((f.lmax_pair_ + 1) * (f.lmax_pair_ + 1))), pi(pr.size()), er(at(f.wmax_)), ei(er.size()),
               orr(er.size()), oi(er.size()) {}
         std::vector<double> pr, pi;          // the pair direction
         std::vector<double> er, ei, orr, oi;  // Q of the group for even and odd l
+        std::vector<counted> pairs;           // the counted pairs of a row
         long long terms = 0, coincident = 0;
     };
 
@@ -489,21 +566,29 @@ private:
             total += at(layouts_[at(kind)].size);
         }
         alpha_.assign(total, {0.0f, 0.0f});
-#pragma omp parallel for schedule(static) num_threads(thread_count(set_.threads))
-        for (int i = 0; i < nmol; ++i) {
-            if (base_[at(i)] < 0) continue;
-            const oriented_molecule& m = mols_[at(i)];
-            const table_layout& lay = layouts_[at(m.kind)];
-            std::complex<float>* a = alpha_.data() + base_[at(i)];
-            for (const auto& [l, n] : lay.ln) {
-                std::complex<float>* e = a + lay.offset(l, n);
-                for (int mm = -l; mm <= l; ++mm) {
-                    const double d = dlm(t, l, mm, n, m.angles.costh);
-                    const double phase = static_cast<double>(mm) * m.angles.phi + static_cast<double>(n) * m.angles.chi;
-                    e[mm + l] = {static_cast<float>(d * std::cos(phase)), static_cast<float>(d * std::sin(phase))};
+        // Molecules in blocks of 64, handed out in turn.
+        constexpr int block = 64;
+        task_counter blocks((nmol + block - 1) / block);
+        run_workers(threads_for(set_.threads, static_cast<double>(total), table_entries_per_thread), [&](int) {
+            for (int b; blocks.take(b);) {
+                for (int i = b * block; i < std::min(nmol, (b + 1) * block); ++i) {
+                    if (base_[at(i)] < 0) continue;
+                    const oriented_molecule& m = mols_[at(i)];
+                    const table_layout& lay = layouts_[at(m.kind)];
+                    std::complex<float>* a = alpha_.data() + base_[at(i)];
+                    for (const auto& [l, n] : lay.ln) {
+                        std::complex<float>* e = a + lay.offset(l, n);
+                        for (int mm = -l; mm <= l; ++mm) {
+                            const double d = dlm(t, l, mm, n, m.angles.costh);
+                            const double phase =
+                                static_cast<double>(mm) * m.angles.phi + static_cast<double>(n) * m.angles.chi;
+                            e[mm + l] = {static_cast<float>(d * std::cos(phase)),
+                                         static_cast<float>(d * std::sin(phase))};
+                        }
+                    }
                 }
             }
-        }
+        });
     }
 
     const std::complex<float>* table(int mol, int l, int n) const {
@@ -511,13 +596,17 @@ private:
         return alpha_.data() + base_[at(mol)] + lay.offset(l, n);
     }
 
+    // The pairs of molecule a with the later ones, summed in the order of
+    // the later molecule.
     void row(int a, scratch& sc, run_sum& rs) const {
         const oriented_molecule& ma = mols_[at(a)];
-        const int nmol = static_cast<int>(mols_.size());
-        terms_of_pair which;
-        pair_vector v;
-        for (int b = a + 1; b < nmol; ++b) {
-            if (!counted_pair(ma, mols_[at(b)], set_, which, v, sc.coincident)) continue;
+        sc.pairs.clear();
+        candidates_.after(a, [&](int b) {
+            counted c{b, {}, {}};
+            if (counted_pair(ma, mols_[at(b)], set_, c.which, c.v, sc.coincident)) sc.pairs.push_back(c);
+        });
+        std::sort(sc.pairs.begin(), sc.pairs.end(), [](const counted& p, const counted& q) { return p.b < q.b; });
+        for (const auto& [b, which, v] : sc.pairs) {
             pair_direction(v.dx, v.dy, v.dz, lmax_pair_, sc.pr.data(), sc.pi.data());
             std::vector<double>& shell = rs.shells[at(v.shell - 1)];
             if (shell.empty()) shell.assign(at(list_.size()), 0.0);
@@ -627,9 +716,21 @@ private:
     int wmax_ = 1;
     std::vector<long long> base_;
     std::vector<std::complex<float>> alpha_;
+    pair_candidates candidates_;
 };
 
 }  // namespace
+
+double pair_sum_work(const lmn& list, const cg_cache& cg, std::span<const oriented_molecule> molecules,
+                     const pair_sum_settings& settings) {
+    double taking = 0;
+    for (const oriented_molecule& m : molecules) taking += m.kind != 0 ? 1 : 0;
+    const double reach = static_cast<double>(settings.nr) * static_cast<double>(settings.delta);
+    const double share = std::min(1.0, 4.1887902 * reach * reach * reach);
+    double per_pair = static_cast<double>(cg.cg.size());
+    for (const coefficient_group& g : groups_of(list)) per_pair += (2.0 * g.l1 + 1) * (2.0 * g.l2 + 1);
+    return 0.5 * taking * (taking - 1) * share * per_pair;
+}
 
 pair_sums orientational_pair_sums(const lgamma_table& t, const lmn& list, const cg_cache& cg,
                                   std::span<const oriented_molecule> molecules, const pair_sum_settings& settings,

@@ -112,11 +112,17 @@ struct molecule_counts {
 };
 molecule_counts count_molecules(std::span<const oriented_molecule> molecules, bool identical);
 
+// How the pair sums find the molecules within the shells of a molecule: a
+// cell list, or the plain scan of every later molecule (kept for tests to
+// compare against).  The sums are the same to the last bit.
+enum class pair_search { cells, plain };
+
 struct pair_sum_settings {
     int nr = 0;             // shells
     float delta = 0;        // shell width
     bool identical = true;  // the two definitions are the same
-    int threads = 0;        // 0: every processor
+    int threads = 0;        // 0: as many as the work pays for, at most OpenMP's default
+    pair_search search = pair_search::cells;
 };
 
 // The sums S_k,i before normalisation, in double precision.
@@ -134,6 +140,12 @@ struct pair_sums {
 pair_sums orientational_pair_sums(const lgamma_table& t, const lmn& list, const cg_cache& cg,
                                   std::span<const oriented_molecule> molecules, const pair_sum_settings& settings,
                                   std::ostream* progress = nullptr);
+
+// The work of the pair sums, which sets the number of threads: the pairs
+// within the shells (from the share of the box the shells cover) by the
+// Clebsch-Gordan terms and table products of a pair.
+double pair_sum_work(const lmn& list, const cg_cache& cg, std::span<const oriented_molecule> molecules,
+                     const pair_sum_settings& settings);
 
 // The same sums by the plain loop over pairs and Clebsch-Gordan terms, one
 // cosine per term, with the tables of every molecule indexed as the rotation

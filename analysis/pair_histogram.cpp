@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <omp.h>
+#include "analysis/worker_threads.h"
 
 namespace suite {
 
@@ -24,6 +24,15 @@ constexpr int spare_slots = 16;
 constexpr int chunk = 256;
 // Rows that share each run of partners.
 constexpr int rows_per_block = 16;
+// Pairs that pay for a thread of their own.  Measured with partials_bench
+// (best of 50 runs, 8 cores shared with other work): one thread counts
+// about 5.7e8 pairs a second; 648 atoms (2.1e5 pairs, 0.4 ms) ran no faster
+// on 2 or 4 threads and 2.6 to 8 times slower on 8; 1500 atoms (1.1e6
+// pairs, 2 ms) from 0.9 to 1.5 times as fast on 2 or 4, slower on 8; 3000
+// atoms (4.5e6 pairs, 8 ms) 1.8 to 2.7 times faster on 2 to 8.  Starting
+// and joining a thread takes 35 us when a core is free, up to a scheduler
+// tick (4 ms) on a busy machine.
+constexpr double pairs_per_thread = 1.0e6;
 
 void validate(const pair_atoms& a, int nz, float dr) {
     const std::size_t n = a.x.size();
@@ -126,7 +135,8 @@ std::vector<std::int64_t> pair_histogram(const pair_atoms& atoms, int nz, float 
     const sorted_atoms s = sort_by_type(atoms);
     const int n = static_cast<int>(s.x.size());
 
-    const int nthreads = std::max(1, threads > 0 ? threads : omp_get_max_threads());
+    const double pairs = 0.5 * static_cast<double>(n) * static_cast<double>(std::max(n - 1, 0));
+    const int nthreads = threads_for(threads, pairs, pairs_per_thread);
     // One histogram per thread, allocated before the threads start so that a
     // failed allocation is an ordinary exception, but cleared by its own
     // thread, which spreads the cost of first touching the pages.
@@ -139,13 +149,11 @@ std::vector<std::int64_t> pair_histogram(const pair_atoms& atoms, int nz, float 
     // row of the block while it sits in the first-level cache, which leaves
     // the second-level cache to the histogram.
     const int nblocks = (n + rows_per_block - 1) / rows_per_block;
-#pragma omp parallel num_threads(nthreads)
-    {
-        const int team = omp_get_num_threads();
-        std::uint32_t* hist = hists[static_cast<std::size_t>(omp_get_thread_num())].get();
+    task_counter blocks(nblocks);
+    run_workers(nthreads, [&](int worker) {
+        std::uint32_t* hist = hists[static_cast<std::size_t>(worker)].get();
         std::fill(hist, hist + hist_size, 0u);
-#pragma omp for schedule(dynamic, 1)
-        for (int blk = 0; blk < nblocks; ++blk) {
+        for (int blk; blocks.take(blk);) {
             const int r0 = blk * rows_per_block;
             const int r1 = std::min(n, r0 + rows_per_block);
             for (int tb = s.type[static_cast<std::size_t>(r0)]; tb < nt; ++tb) {
@@ -167,18 +175,16 @@ std::vector<std::int64_t> pair_histogram(const pair_atoms& atoms, int nz, float 
                 }
             }
         }
-        // Sum the threads' histograms, each thread a share of the type pairs.
-        // Atoms of one type: every unordered pair counts in both orders.
-#pragma omp for schedule(static)
-        for (int p = 0; p < npairs; ++p) {
-            bool same = false;
-            for (int t = 0; t < nt; ++t) same = same || type_pair_index(t, t, nt) == p;
-            for (int b = 0; b < nz; ++b) {
-                std::int64_t sum = 0;
-                for (int t = 0; t < team; ++t)
-                    sum += hists[static_cast<std::size_t>(t)][static_cast<std::size_t>(p * stride + b)];
-                counts[static_cast<std::size_t>(p * nz + b)] = same ? 2 * sum : sum;
-            }
+    });
+    // Sum the threads' histograms.  Atoms of one type: every unordered pair
+    // counts in both orders.
+    for (int p = 0; p < npairs; ++p) {
+        bool same = false;
+        for (int t = 0; t < nt; ++t) same = same || type_pair_index(t, t, nt) == p;
+        for (int b = 0; b < nz; ++b) {
+            std::int64_t sum = 0;
+            for (const auto& h : hists) sum += h[static_cast<std::size_t>(p * stride + b)];
+            counts[static_cast<std::size_t>(p * nz + b)] = same ? 2 * sum : sum;
         }
     }
     return counts;

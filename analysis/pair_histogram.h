@@ -41,8 +41,8 @@ inline int type_pair_index(int a, int b, int ntypes) {
 inline constexpr int pair_histogram_max_atoms = 92681;
 
 // Counts of every type pair and bin, counts[p * nz + bin].  The work is shared
-// by `threads` threads (0: as many as the machine offers); the counts are the
-// same for any number of threads.  Throws std::invalid_argument for input that
+// by `threads` threads (0: as many as the work pays for, at most OpenMP's
+// default); the counts are the same for any number of threads.  Throws std::invalid_argument for input that
 // breaks the rules above (sizes, types out of range, positions that are not
 // finite, nz < 1, dr not positive, too many atoms).
 std::vector<std::int64_t> pair_histogram(const pair_atoms& atoms, int nz, float dr, int threads = 0);

@@ -5,7 +5,8 @@
 //   partials_bench [--atoms N] [--types K] [--nz NZ] [--threads T] [--repeat R]
 //
 // --threads T measures 1, 2, 4, ... up to T threads and T itself (default: the
-// processors of the machine); every count is the best of R runs.
+// processors of the machine), then "auto", the count the histogram picks for
+// itself (OMP_NUM_THREADS its upper bound); every count is the best of R runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::vector<int> counts;
     for (int t = 1; t < max_threads; t *= 2) counts.push_back(t);
     counts.push_back(max_threads);
+    counts.push_back(0);
     double single = 0;
     std::int64_t check = -1;
     for (const int t : counts) {
@@ -75,7 +77,10 @@ int main(int argc, char** argv) {
             check = sum;
         }
         if (t == 1) single = best;
-        std::printf("%8d %12.4f %16.4g %18.4g %9.2f\n", t, best, pairs / best, pairs / best / t,
+        const std::string label = t > 0 ? std::to_string(t) : "auto";
+        char per_core[32] = "-";
+        if (t > 0) std::snprintf(per_core, sizeof per_core, "%.4g", pairs / best / t);
+        std::printf("%8s %12.4f %16.4g %18s %9.2f\n", label.c_str(), best, pairs / best, per_core,
                     single > 0 ? single / best : 0.0);
     }
     std::printf("pairs within the cut-off: %lld (same-type pairs counted twice)\n", static_cast<long long>(check));

@@ -289,6 +289,47 @@ TEST(PairSums, FastSumsEqualThePlainLoopAndDoNotDependOnTheThreads) {
     }
 }
 
+TEST(PairSums, TheCellListFindsThePairsOfThePlainScanAndSumsThemToTheLastBit) {
+    // 1000 molecules with shells to 0.18 box edges: five cells a side, a
+    // dozen pairs a row, so that pairs of one row share shells and their
+    // order of summation shows in the last bits.  Among them pairs whose
+    // separation lies a few units of the last place either side of the last
+    // shell's edge, across the box boundary, a pair on one point, molecules
+    // that take no part and one whose origin is not a number.
+    const int nr = 3;
+    const float delta = 0.06f, reach = delta * static_cast<float>(nr);
+    std::ostringstream out;
+    for (const bool identical : {true, false}) {
+        std::vector<oriented_molecule> mols = random_molecules(11, 1000, !identical);
+        for (int k = -4; k <= 4; ++k) {
+            const float y = 0.3f + 0.02f * static_cast<float>(k), off = 4e-8f * static_cast<float>(k);
+            mols.push_back(molecule_at(1, 0.97f, y, -0.2f, 0.1f, 0.4f, 0.2f));
+            mols.push_back(molecule_at(identical ? 1 : 2, 0.97f + reach + off - 1.0f, y, 0.8f, -0.3f, 1.1f, -0.5f));
+        }
+        mols[17] = molecule_at(1, std::nanf(""), 0.5f, 0.5f, 0.2f, 0.3f);
+        const lmn list =
+            build_coefficient_list(list_settings({0, 1, 2}, {0, 1, 2}, {0, 1, 2, 3}, 1, 1, identical), out);
+        const cg_cache cg = build_cg_cache(table(), list);
+        pair_sum_settings set;
+        set.nr = nr;
+        set.delta = delta;
+        set.identical = identical;
+        set.threads = 1;
+        set.search = pair_search::plain;
+        const pair_sums plain = orientational_pair_sums(table(), list, cg, mols, set);
+        set.search = pair_search::cells;
+        for (const int threads : {1, 3}) {
+            set.threads = threads;
+            const pair_sums cells = orientational_pair_sums(table(), list, cg, mols, set);
+            EXPECT_EQ(cells.terms, plain.terms) << "identical " << identical << ", threads " << threads;
+            EXPECT_EQ(cells.coincident, plain.coincident);
+            EXPECT_TRUE(cells.s == plain.s) << "identical " << identical << ", threads " << threads;
+        }
+        EXPECT_EQ(plain.coincident, 1);
+        EXPECT_GT(plain.terms, 4000);
+    }
+}
+
 TEST(PairSums, ShellSumsGrowPastTwoToThe24th) {
     // 4097 molecules in one shell: 4097 x 4096 ordered pairs, each adding 1
     // to the first coefficient.  A single-precision sum stops at 2^24.
