@@ -220,9 +220,13 @@ std::pair<int, int> random_rotatem(configuration& cfg, const std::string& dock_r
     return {cref, tref};
 }
 
+namespace {
+
 // True when an atom type's epsilon makes the product with any other epsilon
 // not positive (0 or not a number): its atoms never overlap.
 bool never_overlaps(float epsilon) { return !(epsilon < 0.0f || epsilon > 0.0f); }
+
+}  // namespace
 
 struct overlap_test::frame {
     bool plain = true;
