@@ -1,16 +1,31 @@
-// Speed of graftmol's docking loop: methane copies grafted onto a box of
-// ten-atom chain molecules (four carbons, three hydrogens at each end, three
-// rotation groups each) at 0.1 atoms per cubic angstrom.  The cell-list
-// overlap test and the hashed duplicate-group scan against the loops over
-// every target atom and every pair of groups, with a check that both give
-// the same configuration and the same console lines.
+// Speed of graftmol's docking loop, on two kinds of target.
+//
+// Chains: methane copies grafted onto a box of ten-atom chain molecules
+// (four carbons, three hydrogens at each end, three rotation groups each) at
+// 0.1 atoms per cubic angstrom.  The cell-list overlap test and the hashed
+// duplicate-group scan against the loops over every target atom and every
+// pair of groups, with a check that both give the same configuration and the
+// same console lines.
 //
 //   graftmol_bench [--atoms N] [--copies C] [--repeat R] [--plain 0|1]
 //
 // N is rounded down to whole molecules (N/10 molecules, 3N/10 groups).
-// Each time is the best of R runs.  --plain 0 skips the plain loops.
+// --plain 0 skips the plain loops.
+//
+// Ethane: methane grafted onto the hydrogens of one ethane, SMALL and then
+// LARGE copies: the copies build one molecule that fills a small part of a
+// box growing with it.  Each attempt tries again, in order, every site that
+// earlier copies have blocked, and prints each try, so the tries (and the
+// console lines) grow with the grafts made; the figures show the time per
+// console line with the times.  --plain 1 also checks the plain loops on the
+// SMALL run.
+//
+//   graftmol_bench --ethane 1 [--small 300] [--large 1000] [--repeat R] [--plain 0|1]
+//
+// Each time is the best of R runs, in processor seconds (the work runs on
+// one thread; other programs on a busy machine do not inflate it).
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +33,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "config/ato_file.h"
@@ -27,6 +45,7 @@
 namespace {
 
 using suite::testing::fx_config;
+using suite::testing::fx_type;
 using suite::testing::fx_molecule;
 using suite::testing::point;
 using suite::bench::option;
@@ -79,7 +98,7 @@ std::string written(suite::configuration& cfg) {
 class hashing_buffer : public std::streambuf {
 public:
     std::uint64_t hash = 1469598103934665603ull;
-    std::size_t placements = 0, overlaps = 0;
+    std::size_t lines = 0, placements = 0, overlaps = 0;
 
 protected:
     int_type overflow(int_type c) override {
@@ -95,15 +114,19 @@ private:
     void add(char c) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         if (c == '\n') {
-            line_.clear();
+            ++lines;
+            width_ = 0;
             return;
         }
-        if (line_.size() >= 32) return;
-        line_.push_back(c);
-        if (line_ == "random_rotatem> Beginning") ++placements;
-        if (line_ == "test_overlap>") ++overlaps;
+        if (width_ == head_.size()) return;
+        head_[width_++] = c;
+        if (starts("random_rotatem> Beginning")) ++placements;
+        if (starts("test_overlap>")) ++overlaps;
     }
-    std::string line_;
+    // The line so far is exactly `text`.
+    bool starts(std::string_view text) const { return std::string_view(head_.data(), width_) == text; }
+    std::array<char, 32> head_{};
+    std::size_t width_ = 0;
 };
 
 struct outcome {
@@ -111,7 +134,7 @@ struct outcome {
     int grafts = 0;
     std::string file;
     std::uint64_t console = 0;
-    std::size_t placements = 0, overlaps = 0;
+    std::size_t lines = 0, placements = 0, overlaps = 0;
 };
 
 outcome run(const suite::configuration& target, const suite::molecule_template& copy, int copies, bool plain,
@@ -125,21 +148,61 @@ outcome run(const suite::configuration& target, const suite::molecule_template& 
         s.plain_loops = plain;
         hashing_buffer buffer;
         std::ostream console(&buffer);
-        const auto t0 = std::chrono::steady_clock::now();
-        const suite::graft_result g = suite::graft_copies(cfg, copy, s, console);
-        o.seconds = std::min(o.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        o.grafts = g.grafts;
+        o.seconds = std::min(o.seconds, suite::bench::best_cpu_seconds(1, [&] {
+            o.grafts = suite::graft_copies(cfg, copy, s, console).grafts;
+        }));
         o.file = written(cfg);
         o.console = buffer.hash;
+        o.lines = buffer.lines;
         o.placements = buffer.placements;
         o.overlaps = buffer.overlaps;
     }
     return o;
 }
 
+bool same(const outcome& a, const outcome& b) {
+    return a.file == b.file && a.console == b.console && a.grafts == b.grafts;
+}
+
+const std::vector<fx_type> carbon_hydrogen{{"C", "C", 0.3, 1.5, 12.011, 0, 0}, {"H", "H", 0.0, 0.0, 1.008, 0, 0}};
+
+suite::molecule_template methane_template() {
+    fx_config dock;
+    dock.molecules = {suite::testing::methane({0, 0, 0})};
+    dock.types = carbon_hydrogen;
+    dock.names = {"methane"};
+    return suite::take_template(load_text(dock.text()), 1);
+}
+
+int ethane_runs(int argc, char** argv) {
+    const int small = option(argc, argv, "--small", 300);
+    const int large = option(argc, argv, "--large", 1000);
+    const int repeat = std::max(1, option(argc, argv, "--repeat", 3));
+    fx_config target;
+    target.molecules = {suite::testing::ethane({0.3, 0.7, -1.1})};
+    target.types = carbon_hydrogen;
+    target.names = {"ethane"};
+    const suite::configuration cfg = load_text(target.text());
+    const suite::molecule_template copy = methane_template();
+    std::printf("methane onto one ethane (box %.1f A)\n", cfg.cr.box);
+    const outcome a = run(cfg, copy, small, false, repeat);
+    const outcome b = run(cfg, copy, large, false, repeat);
+    for (const auto& [copies, o] : {std::pair{small, &a}, std::pair{large, &b}})
+        std::printf("%6d copies: %8.3f s  (%d grafts, %zu placements tried, %zu console lines, %.0f ns a line)\n",
+                    copies, o->seconds, o->grafts, o->placements, o->lines, 1e9 * o->seconds / static_cast<double>(o->lines));
+    std::printf("time %d / %d copies: %.1f; console lines: %.1f\n", large, small, b.seconds / a.seconds,
+                static_cast<double>(b.lines) / static_cast<double>(a.lines));
+    if (option(argc, argv, "--plain", 0) == 0) return 0;
+    const outcome plain = run(cfg, copy, small, true, 1);
+    std::printf("plain loops, %d copies: %8.3f s; same configuration and console lines: %s\n", small,
+                plain.seconds, same(a, plain) ? "yes" : "NO");
+    return same(a, plain) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (option(argc, argv, "--ethane", 0) != 0) return ethane_runs(argc, argv);
     const int nmol = std::max(1, option(argc, argv, "--atoms", 10000) / 10);
     const int copies = option(argc, argv, "--copies", 200);
     const int repeat = std::max(1, option(argc, argv, "--repeat", 3));
@@ -153,15 +216,11 @@ int main(int argc, char** argv) {
         target.molecules.push_back(chain_molecule(
             {(i + 0.5) * spacing - target.box / 2, (j + 0.5) * spacing - target.box / 2, (l + 0.5) * spacing - target.box / 2}));
     }
-    target.types = {{"C", "C", 0.3, 1.5, 12.011, 0, 0}, {"H", "H", 0.0, 0.0, 1.008, 0, 0}};
+    target.types = carbon_hydrogen;
     target.names = {"chain"};
-    fx_config dock;
-    dock.molecules = {suite::testing::methane({0, 0, 0})};
-    dock.types = target.types;
-    dock.names = {"methane"};
 
     const suite::configuration cfg = load_text(target.text());
-    const suite::molecule_template copy = suite::take_template(load_text(dock.text()), 1);
+    const suite::molecule_template copy = methane_template();
     std::printf("target: %d atoms, %d molecules, %d rotation groups, box %.3f A; %d copies of a %zu-atom molecule\n",
                 cfg.mi.natoms, cfg.ci.nmol, cfg.mi.ngroups, cfg.cr.box, copies, copy.atoms.size());
 
@@ -175,7 +234,6 @@ int main(int argc, char** argv) {
     std::printf("plain loops:               %8.3f s  (%d grafts)\n", plain.seconds, plain.grafts);
     std::printf("speed-up: %.1f\n", plain.seconds / fast.seconds);
     std::printf("placements tried: %zu, of which overlapping: %zu\n", fast.placements, fast.overlaps);
-    const bool same = fast.file == plain.file && fast.console == plain.console && fast.grafts == plain.grafts;
-    std::printf("same configuration and console lines: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 1;
+    std::printf("same configuration and console lines: %s\n", same(fast, plain) ? "yes" : "NO");
+    return same(fast, plain) ? 0 : 1;
 }

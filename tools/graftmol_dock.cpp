@@ -220,12 +220,22 @@ std::pair<int, int> random_rotatem(configuration& cfg, const std::string& dock_r
     return {cref, tref};
 }
 
+namespace {
+
+// True when an atom type's epsilon makes the product with any other epsilon
+// not positive (0 or not a number): its atoms never overlap.
+bool never_overlaps(float epsilon) { return !(epsilon < 0.0f || epsilon > 0.0f); }
+
+}  // namespace
+
 struct overlap_test::frame {
     bool plain = true;
     int last = 0;
     float box = 0;
     std::vector<float> x, y, z;  // atoms 1 .. last in box units within [0, 1); index 0 unused
-    std::unique_ptr<cell_list> cells;
+    // The atoms that can overlap, in cells as narrow as the largest sigma:
+    // a grown molecule fills only a small part of its box.
+    std::unique_ptr<sparse_cell_list> cells;
 };
 
 overlap_test::overlap_test(const configuration& cfg, int last, bool plain) : f_(std::make_unique<frame>()) {
@@ -251,9 +261,10 @@ overlap_test::overlap_test(const configuration& cfg, int last, bool plain) : f_(
     if (plain) return;
     float reach = 0.0f;
     for (int k = 1; k <= cfg.mi.ntypes; ++k) reach = std::max(reach, cfg.mr.type_sigma[k]);
-    std::vector<int> members(static_cast<std::size_t>(last));
-    for (int j = 1; j <= last; ++j) members[static_cast<std::size_t>(j - 1)] = j;
-    f.cells = std::make_unique<cell_list>(f.x, f.y, f.z, members, reach / f.box);
+    std::vector<int> members;
+    for (int j = 1; j <= last; ++j)
+        if (!never_overlaps(cfg.mr.type_epsilon[cfg.mi.atom_type[j]])) members.push_back(j);
+    f.cells = std::make_unique<sparse_cell_list>(f.x, f.y, f.z, members, reach / f.box);
 }
 
 overlap_test::~overlap_test() = default;
@@ -271,6 +282,7 @@ int overlap_test::test(const configuration& cfg, int m2, int t, int lp, int d, i
     for (int i = cfg.ci.mol_first[m2]; i <= cfg.ci.mol_last[m2]; ++i) {
         const int ti = cfg.mi.atom_type[i];
         const float ei = cfg.mr.type_epsilon[ti], si = cfg.mr.type_sigma[ti];
+        if (!f.plain && never_overlaps(ei)) continue;
         const bool at_bond_i = neighbour(r, i) && neighbour(d, i);
         const dvec3 p = absolute_position(cfg, i);
         auto wrap = [&f](double v) {
@@ -284,15 +296,13 @@ int overlap_test::test(const configuration& cfg, int m2, int t, int lp, int d, i
             if (hit != 0 && j > hit) return;
             const int tj = cfg.mi.atom_type[j];
             if (!(std::sqrt(ei * cfg.mr.type_epsilon[tj]) > 0.0f)) return;
-            if (at_bond_i && neighbour(t, j) && neighbour(lp, j)) return;
             const auto k = static_cast<std::size_t>(j);
             const float dist = minimum_image_distance(px, py, pz, f.x[k], f.y[k], f.z[k]) * f.box;
             const float limit = 0.5f * (si + cfg.mr.type_sigma[tj]);
-            if (dist < limit) {
-                hit = j;
-                hit_distance = dist;
-                hit_limit = limit;
-            }
+            if (!(dist < limit) || (at_bond_i && neighbour(t, j) && neighbour(lp, j))) return;
+            hit = j;
+            hit_distance = dist;
+            hit_limit = limit;
         };
         if (f.plain) {
             for (int j = 1; j <= f.last && hit == 0; ++j) try_atom(j);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <utility>
 
@@ -20,11 +21,12 @@ namespace {
 using namespace suite::testing;
 
 // Every member within the cut-off of every point is proposed, and none twice.
+template <class List>
 void expect_complete(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& z,
                      float cutoff) {
     std::vector<int> members(x.size());
     for (std::size_t i = 0; i < members.size(); ++i) members[i] = static_cast<int>(i);
-    const cell_list cells(x, y, z, members, cutoff);
+    const List cells(x, y, z, members, cutoff);
     std::vector<int> seen(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         std::fill(seen.begin(), seen.end(), 0);
@@ -36,6 +38,24 @@ void expect_complete(const std::vector<float>& x, const std::vector<float>& y, c
                                       << cells.cells_per_side() << " cells a side";
             }
         }
+    }
+}
+
+// Points i, i+1 from `first` to `last`: i on a boundary k/n of n cells a side
+// (and one unit further), or just either side of it, i+1 one cut-off away.
+void put_on_cell_boundaries(std::vector<float>& x, std::vector<float>& y, std::vector<float>& z, int first,
+                            int last, std::int64_t n, float cutoff, std::mt19937& gen) {
+    std::uniform_int_distribution<std::int64_t> cell(0, 2 * n);
+    for (int i = first; i + 1 < last; i += 2) {
+        const auto k = static_cast<std::size_t>(i);
+        float b = static_cast<float>(cell(gen)) / static_cast<float>(n) - 1.0f;
+        if (i % 3 == 1) b = std::nextafter(b, 5.0f);
+        if (i % 3 == 2) b = std::nextafter(b, -5.0f);
+        x[k] = b;
+        y[k] = static_cast<float>(cell(gen)) / static_cast<float>(n);
+        x[k + 1] = b + cutoff;
+        y[k + 1] = y[k];
+        z[k + 1] = z[k];
     }
 }
 
@@ -56,23 +76,46 @@ TEST(CellList, ProposesEveryAtomWithinTheCutOffIncludingAtomsOnCellBoundaries) {
         const int n = cell_list(x, y, z, all, cutoff).cells_per_side();
         EXPECT_EQ(n == 0, cutoff > 0.334f) << cutoff;  // fewer than 3 cells: every atom a candidate
         if (n > 0) {
-            // Points on the cell boundaries k/n (and one unit further), and
-            // just either side of them, paired with a point one cut-off away.
-            std::uniform_int_distribution<int> cell(0, 2 * n);
-            for (int i = nrandom; i + 1 < nrandom + nboundary; i += 2) {
-                const auto k = static_cast<std::size_t>(i);
-                float b = static_cast<float>(cell(gen)) / static_cast<float>(n) - 1.0f;
-                if (i % 3 == 1) b = std::nextafter(b, 5.0f);
-                if (i % 3 == 2) b = std::nextafter(b, -5.0f);
-                x[k] = b;
-                y[k] = static_cast<float>(cell(gen)) / static_cast<float>(n);
-                x[k + 1] = b + cutoff;
-                y[k + 1] = y[k];
-                z[k + 1] = z[k];
-            }
+            put_on_cell_boundaries(x, y, z, nrandom, nrandom + nboundary, n, cutoff, gen);
             ASSERT_EQ(cell_list(x, y, z, all, cutoff).cells_per_side(), n);
         }
-        expect_complete(x, y, z, cutoff);
+        expect_complete<cell_list>(x, y, z, cutoff);
+    }
+}
+
+// Atoms packed in a small part of the box, around a corner so that the
+// cluster wraps across the boundary, with cells far narrower than the
+// cluster.
+TEST(SparseCellList, ProposesEveryAtomWithinTheCutOffOfAClusterAcrossTheBoundary) {
+    for (const float cutoff : {0.0005f, 0.003f, 0.02f, 0.3f, 0.3333f, 0.34f, 0.6f}) {
+        std::mt19937 gen(11);
+        std::uniform_real_distribution<float> pos(-0.03f, 0.03f);
+        std::uniform_int_distribution<int> image(-1, 1);
+        const int ncluster = 800, nboundary = 300;
+        std::vector<float> x, y, z;
+        for (int i = 0; i < ncluster + nboundary; ++i) {
+            x.push_back(pos(gen) + static_cast<float>(image(gen)));
+            y.push_back(pos(gen) + static_cast<float>(image(gen)));
+            z.push_back(pos(gen));
+        }
+        x[0] = 2.03f;  // the largest coordinate (an image within the cluster), also with the boundary points
+        // Pairs closer than the cut-off inside the cluster.
+        for (int i = 1; i < 100; i += 2) {
+            const auto k = static_cast<std::size_t>(i);
+            x[k] = x[k - 1] + 0.9f * cutoff;
+            y[k] = y[k - 1];
+            z[k] = z[k - 1] - 0.3f * cutoff;
+        }
+        std::vector<int> all(x.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+        const std::int64_t n = sparse_cell_list(x, y, z, all, cutoff).cells_per_side();
+        EXPECT_EQ(n == 0, cutoff > 0.334f) << cutoff;
+        if (n > 0) {
+            EXPECT_GE(n, static_cast<std::int64_t>(0.95f / cutoff)) << cutoff;  // as narrow as the cut-off allows
+            put_on_cell_boundaries(x, y, z, ncluster, ncluster + nboundary, n, cutoff, gen);
+            ASSERT_EQ(sparse_cell_list(x, y, z, all, cutoff).cells_per_side(), n);
+        }
+        expect_complete<sparse_cell_list>(x, y, z, cutoff);
     }
 }
 
