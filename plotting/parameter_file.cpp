@@ -89,7 +89,8 @@ void device_session::finish(std::string_view program) {
 ran1com read_random_state() {
     ran1com s;
     text_file_reader in;
-    if (in.open("randomno.dat")) initran1(s, [&in] { return in.next_line(); });
+    if (in.open("randomno.dat") && initran1(s, [&in] { return in.next_line(); }) == ran1_record::impossible)
+        stop_program("Cannot use the random state in randomno.dat: " + ran1_state_fault(s));
     return s;
 }
 

@@ -91,8 +91,9 @@ private:
 };
 
 // The random state kept in randomno.dat in the working folder: read at the
-// start (a missing or damaged file restarts the generator), written back at
-// the end through the safe writer.
+// start (a missing or damaged file restarts the generator; a state the
+// generator could not have made stops the run), written back at the end
+// through the safe writer.
 ran1com read_random_state();
 void save_random_state(const ran1com& s);
 

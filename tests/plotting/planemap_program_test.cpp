@@ -205,6 +205,24 @@ TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
         << r.output;
 }
 
+// A random state in randomno.dat that the generator could not have made would
+// index outside its shuffle table while dithering: the run stops before the
+// picture, naming the file, and the state stays as it was.
+TEST(Planemap, RefusesARandomStateTheGeneratorCannotMake) {
+    std::string table;
+    for (int k = 0; k < 32; ++k) table += " -100000000";
+    const std::string states[] = {"0 12345 1" + table, " 5 12345 -100000000\n 1" + table.substr(11)};
+    for (const auto& state : states) {
+        temp_folder dir;
+        write_file(dir / "randomno.dat", state + "\n");
+        const auto r = draw(dir, grey_map(legendre_set(dir)));
+        EXPECT_EQ(r.status, 1) << state << "\n" << r.output;
+        EXPECT_NE(r.output.find("Cannot use the random state in randomno.dat: "), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+        EXPECT_EQ(read_file(dir / "randomno.dat"), state + "\n");
+    }
+}
+
 TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {
     temp_folder dir;
     write_file(dir / "hostcmds.txt", unix_hostcmds());
