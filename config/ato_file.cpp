@@ -360,7 +360,8 @@ void read_records(configuration& w, std::ostream& out, ato_source& src) {
         src.take(r, mr.ecore);
         src.take(r, mr.dcore);
     }
-    initran1(w.ran, [&src] { return src.next(); });
+    if (initran1(w.ran, [&src] { return src.next(); }) == ran1_record::impossible)
+        src.fail(ato_bad_value, "random state: " + ran1_state_fault(w.ran));
     read_trailer(w, src, before);
 
     static const record_layout line{"(1x,i3,1x,a3,1x,a10,2(1x,e12.5))"};

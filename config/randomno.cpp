@@ -37,7 +37,21 @@ float ran1(ran1com& s) {
     return temp > rnmx ? rnmx : temp;
 }
 
-bool initran1(ran1com& s, const std::function<std::optional<std::string>()>& next_line) {
+std::string ran1_state_fault(const ran1com& s) {
+    if (s.idum <= 0 || s.iy == 0) return {};
+    auto outside = [](std::int32_t v) { return v < 1 || v >= im; };
+    auto fault = [](const std::string& what, std::int32_t v) {
+        return what + " is " + std::to_string(v) + ", outside the generator's values 1-" + std::to_string(im - 1);
+    };
+    if (outside(s.idum)) return fault("the seed", s.idum);
+    if (outside(s.iy)) return fault("the last output", s.iy);
+    for (std::size_t k = 0; k < s.iv.size(); ++k) {
+        if (outside(s.iv[k])) return fault("entry " + std::to_string(k + 1) + " of the shuffle table", s.iv[k]);
+    }
+    return {};
+}
+
+ran1_record initran1(ran1com& s, const std::function<std::optional<std::string>()>& next_line) {
     auto first = next_line();
     bool ok = first.has_value();
     if (ok) {
@@ -58,8 +72,9 @@ bool initran1(ran1com& s, const std::function<std::optional<std::string>()>& nex
         s.idum = 0;
         s.iy = 0;
         s.ncalls = 0;
+        return ran1_record::cut_short;
     }
-    return ok;
+    return ran1_state_fault(s).empty() ? ran1_record::whole : ran1_record::impossible;
 }
 
 std::string saveran1(const ran1com& s) {

@@ -154,8 +154,8 @@ mode_t current_umask() {
 constexpr std::size_t entry_name_max = NAME_MAX;
 
 // A mkstemp pattern for a file beside `target`: the target's name followed by
-// `suffix` (which ends in XXXXXX), the name cut so that the whole still fits
-// a folder entry.
+// `suffix` (XXXXXX, then any ending for mkstemps to keep), the name cut so
+// that the whole still fits a folder entry.
 std::vector<char> beside(const std::string& target, std::string_view suffix) {
     const auto slash = target.rfind('/');
     const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
@@ -170,9 +170,10 @@ std::vector<char> beside(const std::string& target, std::string_view suffix) {
 
 }  // namespace
 
-safe_file_writer::safe_file_writer(std::string target) : target_(std::move(target)), out_(nullptr) {
-    std::vector<char> buf = beside(target_, ".tmpXXXXXX");
-    fd_ = ::mkstemp(buf.data());
+safe_file_writer::safe_file_writer(std::string target, std::string_view temp_ending)
+    : target_(std::move(target)), out_(nullptr) {
+    std::vector<char> buf = beside(target_, ".tmpXXXXXX" + std::string(temp_ending));
+    fd_ = ::mkstemps(buf.data(), static_cast<int>(temp_ending.size()));
     if (fd_ < 0) {
         failed(errno);
         return;

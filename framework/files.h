@@ -54,7 +54,10 @@ std::string system_error_text(int error_number);
 // refused before the rename; error() says why a write failed.
 class safe_file_writer {
 public:
-    explicit safe_file_writer(std::string target);
+    // The temporary name ends with `temp_ending` when one is given (for a
+    // library that writes the file itself and adds its type's extension to
+    // a name without it).
+    explicit safe_file_writer(std::string target, std::string_view temp_ending = {});
     ~safe_file_writer();
     safe_file_writer(const safe_file_writer&) = delete;
     safe_file_writer& operator=(const safe_file_writer&) = delete;
@@ -75,6 +78,8 @@ public:
     void abandon();
 
     const std::string& target() const { return target_; }
+    // The temporary file, for a library that writes it by name.
+    const std::string& temp() const { return temp_; }
     // Why the write failed, in the system's words.
     const std::string& error() const { return error_; }
 

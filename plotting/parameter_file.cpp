@@ -68,28 +68,23 @@ device_session::~device_session() { close(); }
 void device_session::open(run_context& ctx, std::string_view device) {
     if (pgplot::pgbegin(ctx.con, device, 1, 1) != 1) stop_program("");
     open_ = true;
-    file_ = pgplot::device_file();
-    type_ = pgplot::device_type();
 }
 
-void device_session::close() {
-    if (!open_) return;
+std::string device_session::close() {
+    if (!open_) return {};
     open_ = false;
-    pgplot::pgend();
+    return pgplot::pgend();
 }
 
 void device_session::finish(std::string_view program) {
-    if (!open_) return;
-    close();
-    if (!pgplot::picture_complete(file_, type_))
-        stop_program(std::string(program) + "> The picture " + file_ +
-                     " could not be written whole (is the disk full, or the folder not writable?)");
+    if (const std::string failure = close(); !failure.empty()) stop_program(std::string(program) + "> " + failure);
 }
 
 ran1com read_random_state() {
     ran1com s;
     text_file_reader in;
-    if (in.open("randomno.dat")) initran1(s, [&in] { return in.next_line(); });
+    if (in.open("randomno.dat") && initran1(s, [&in] { return in.next_line(); }) == ran1_record::impossible)
+        stop_program("Cannot use the random state in randomno.dat: " + ran1_state_fault(s));
     return s;
 }
 

@@ -78,21 +78,22 @@ public:
     // Opens the device named `device` ("?" asks at the console) with one
     // panel; stops when it cannot be opened.
     void open(run_context& ctx, std::string_view device);
-    // Closes it now.
-    void close();
-    // Closes it at the end of a run: a picture file left missing or cut
-    // short (a full disk, a folder without write permission) stops the
-    // program, naming `program` and the file.
+    // Closes it now, putting the picture in place when it was written
+    // whole; returns what failed (see pgplot::pgend), empty when nothing did.
+    std::string close();
+    // Closes it at the end of a run: a picture that could not be written
+    // whole (a file-size limit, a full disk) stops the program, naming
+    // `program`, the file and the reason.
     void finish(std::string_view program);
 
 private:
     bool open_ = false;
-    std::string file_, type_;
 };
 
 // The random state kept in randomno.dat in the working folder: read at the
-// start (a missing or damaged file restarts the generator), written back at
-// the end through the safe writer.
+// start (a missing or damaged file restarts the generator; a state the
+// generator could not have made stops the run), written back at the end
+// through the safe writer.
 ran1com read_random_state();
 void save_random_state(const ran1com& s);
 

@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cpgplot.h>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "framework/console.h"
+#include "framework/files.h"
 
 namespace suite::pgplot {
 
@@ -22,23 +31,27 @@ struct type_entry {
     bool pixel_lines;      // image lines are its way of showing a frame
     bool paper;            // white paper with black ink (background index 0 white)
     bool sized_page;       // setting the paper size begins a page of that size at once
+    bool finish_apart;     // the library cannot survive a failed write while it finishes the file
 };
 
 // /PS and /VPS are PGPLOT's grey PostScript and /CPS and /VCPS its colour
 // PostScript; the library has one PostScript driver of each orientation,
-// which serves both.
+// which serves both.  That driver (cairo's, also behind /EPS) keeps each page
+// in a temporary file of its own and, when a write to that file fails (a
+// file-size limit, a full disk), frees memory twice as it finishes the
+// picture: those types finish in a child process (finish_apart below).
 constexpr type_entry types[] = {
-    {"NULL", "/null", nullptr, false, false, false},
-    {"PNG", "/png", ".png", true, false, false},
-    {"PS", "/ps", ".ps", false, true, true},
-    {"VPS", "/vps", ".ps", false, true, true},
-    {"CPS", "/ps", ".ps", false, true, true},
-    {"VCPS", "/vps", ".ps", false, true, true},
-    {"PDF", "/pdf", ".pdf", true, true, true},
-    {"VPDF", "/vpdf", ".pdf", true, true, true},
-    {"EPS", "/eps", ".eps", true, true, true},
-    {"SVG", "/svg", ".svg", true, true, true},
-    {"XWINDOW", "/xw", nullptr, true, false, false},
+    {"NULL", "/null", nullptr, false, false, false, false},
+    {"PNG", "/png", ".png", true, false, false, false},
+    {"PS", "/ps", ".ps", false, true, true, true},
+    {"VPS", "/vps", ".ps", false, true, true, true},
+    {"CPS", "/ps", ".ps", false, true, true, true},
+    {"VCPS", "/vps", ".ps", false, true, true, true},
+    {"PDF", "/pdf", ".pdf", true, true, true, false},
+    {"VPDF", "/vpdf", ".pdf", true, true, true, false},
+    {"EPS", "/eps", ".eps", true, true, true, true},
+    {"SVG", "/svg", ".svg", true, true, true, false},
+    {"XWINDOW", "/xw", nullptr, true, false, false, false},
 };
 
 struct alias {
@@ -62,13 +75,16 @@ const type_entry* find_type(std::string_view word) {
 // What the library does not keep for us: each open device's PGPLOT type and
 // its default view surface (for the paper size of width 0).
 struct open_device {
-    int id;
-    const type_entry* type;
-    float default_width;   // inches
-    float default_height;  // inches
-    bool paged = false;       // the program has begun a page
-    bool paper_page = false;  // the library began a page of the new size when the paper was set
-    std::string file;         // the file of a one-page picture; empty without one
+    int id = 0;
+    const type_entry* type = nullptr;
+    float default_width = 0;   // inches
+    float default_height = 0;  // inches
+    bool paged = false;        // the program has begun a page
+    bool paper_page = false;   // the library began a page of the new size when the paper was set
+    // The picture file of a one-page picture (none without one): the library
+    // writes it under a temporary name beside it, put in place when whole.
+    std::unique_ptr<safe_file_writer> picture;
+    std::vector<int> library_files;  // descriptors the library opened for the device (finish_apart types)
 };
 
 std::vector<open_device>& devices() {
@@ -146,6 +162,22 @@ std::string with_extension(const std::string& name, std::string_view extension) 
     return name + std::string(extension);
 }
 
+// The descriptors open in this process, in increasing order.
+std::vector<int> open_descriptors() {
+    std::vector<int> fds;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return fds;
+    const int own = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        const int fd = std::atoi(e->d_name);
+        if (fd != own) fds.push_back(fd);
+    }
+    ::closedir(dir);
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
 // Opens "file/TYPE" or "/TYPE"; 1 on success.
 int open_named(std::string_view device_text, int nxsub, int nysub) {
     const auto slash = device_text.rfind('/');
@@ -160,10 +192,22 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     }
     std::string file(trim(device_text.substr(0, slash)));
     if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
+    // The library writes the picture under a temporary name beside it, which
+    // ends with the type's extension, so that the library takes it as it is.
+    std::unique_ptr<safe_file_writer> picture;
     std::string library_device;
-    if (type->extension) library_device = (file.empty() ? std::string("pgplot") + type->extension : file);
+    if (type->extension) {
+        const std::string target = with_extension(file.empty() ? "pgplot" : file, type->extension);
+        picture = std::make_unique<safe_file_writer>(target, type->extension);
+        if (!picture->is_open()) {
+            warn("Cannot write the picture " + target + ": " + picture->error());
+            return 0;
+        }
+        library_device = picture->temp();
+    }
     library_device += type->library;
 
+    const std::vector<int> before = type->finish_apart ? open_descriptors() : std::vector<int>{};
     const int status = cpgbeg(0, library_device.c_str(), nxsub, nysub);
     if (status != 1) return status;
     // The library must never read standard input itself (its page prompt
@@ -174,11 +218,115 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     cpgqid(&id);
     float x1, x2, y1, y2;
     cpgqvsz(1, &x1, &x2, &y1, &y2);
+    open_device d;
+    d.id = id;
+    d.type = type;
+    d.default_width = x2 - x1;
+    d.default_height = y2 - y1;
+    d.picture = std::move(picture);
+    if (type->finish_apart) {
+        const std::vector<int> after = open_descriptors();
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                            std::back_inserter(d.library_files));
+    }
     auto& list = devices();
-    std::erase_if(list, [id](const open_device& d) { return d.id == id; });
-    list.push_back({id, type, x2 - x1, y2 - y1, false, false, {}});
-    if (type->extension) list.back().file = with_extension(file.empty() ? "pgplot" : file, type->extension);
+    std::erase_if(list, [id](const open_device& e) { return e.id == id; });
+    list.push_back(std::move(d));
     return 1;
+}
+
+// True when `file`, written by a device of type `type`, ends as a whole
+// picture of its format ends (a PNG with its end chunk, PostScript and PDF
+// with their end-of-file comment, SVG with its closing tag).  A full disk or
+// a file-size limit leaves the picture cut short.
+bool picture_complete(const std::string& file, const type_entry& type) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    // The end of the file is enough: every format ends with its own mark.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff keep = std::min<std::streamoff>(size, 64);
+    std::string tail(static_cast<std::size_t>(std::max<std::streamoff>(keep, 0)), '\0');
+    in.seekg(size - keep);
+    if (!in.read(tail.data(), keep)) return false;
+    if (std::string_view(type.name) == "PNG") {
+        static constexpr char end_chunk[] = "IEND\xAE\x42\x60\x82";
+        return tail.size() >= 8 && tail.compare(tail.size() - 8, 8, end_chunk, 8) == 0;
+    }
+    if (std::string_view(type.name) == "SVG") return tail.find("</svg>") != std::string::npos;
+    return tail.find("%%EOF") != std::string::npos;
+}
+
+// Why a picture the library left unfinished could not be written.  The
+// library does not say; writing on at the end of the file meets the same
+// cause (a file-size limit, a full disk) and names it.
+std::string write_failure(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return system_error_text(errno);
+    // A write past the file-size limit must fail, not end the process.
+    struct sigaction ignore {}, kept {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &kept);
+    const std::vector<char> block(1 << 16);
+    int error = 0;
+    for (int k = 0; k < 16 && error == 0; ++k) {
+        if (::write(fd, block.data(), block.size()) < 0) error = errno;
+    }
+    ::sigaction(SIGXFSZ, &kept, nullptr);
+    ::close(fd);
+    return error != 0 ? system_error_text(error) : "the graphics library did not finish it";
+}
+
+// Closes the current device `d` in a child process, so that a library that
+// fails while finishing the file takes only the child with it.  This
+// process's own copy of the device then finishes into /dev/null, which lets
+// the library free it without writing the file a second time.  True when
+// the child finished.
+bool finish_apart(const open_device& d) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The child's dying words, should the library fail, and its core
+        // are nobody's concern: the file tells.
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        cpgclos();
+        ::_exit(0);
+    }
+    if (pid < 0) {
+        cpgclos();
+        return true;
+    }
+    int status = 0;
+    pid_t done = 0;
+    do done = ::waitpid(pid, &status, 0);
+    while (done < 0 && errno == EINTR);
+    bool finished = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+        for (const int fd : d.library_files) ::dup2(null, fd);
+        ::close(null);
+    } else {
+        finished = false;  // the second finish goes into the file, which is then dropped
+    }
+    cpgclos();
+    return finished;
+}
+
+// Puts the picture of the closed device `d` in place, or drops it when the
+// library did not finish it whole; empty on success, else what failed.
+std::string put_in_place(open_device& d, bool finished) {
+    if (!d.picture) return {};
+    safe_file_writer& p = *d.picture;
+    const std::string failed = "The picture " + p.target() + " could not be written: ";
+    if (!finished || !picture_complete(p.temp(), *d.type)) {
+        const std::string why = write_failure(p.temp());
+        p.abandon();
+        return failed + why;
+    }
+    if (!p.commit()) return failed + p.error();
+    return {};
 }
 
 // Draws with the whole view surface as viewport and device units as world
@@ -225,34 +373,19 @@ void page() {
     cpgpage();
 }
 
-void pgend() {
-    if (device_is_open()) cpgend();
-    devices().clear();
-}
-
-std::string device_file() {
-    const auto* d = device_is_open() ? current_device() : nullptr;
-    return d ? d->file : std::string();
-}
-
-bool picture_complete(const std::string& file, std::string_view type) {
-    const type_entry* t = find_type(type);
-    if (!t || !t->extension) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    // The end of the file is enough: every format ends with its own mark.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    const std::streamoff keep = std::min<std::streamoff>(size, 64);
-    std::string tail(static_cast<std::size_t>(std::max<std::streamoff>(keep, 0)), '\0');
-    in.seekg(size - keep);
-    if (!in.read(tail.data(), keep)) return false;
-    if (std::string_view(t->name) == "PNG") {
-        static constexpr char end_chunk[] = "IEND\xAE\x42\x60\x82";
-        return tail.size() >= 8 && tail.compare(tail.size() - 8, 8, end_chunk, 8) == 0;
+std::string pgend() {
+    std::string failure;
+    for (auto& d : devices()) {
+        cpgslct(d.id);
+        bool finished = true;
+        if (d.type->finish_apart) finished = finish_apart(d);
+        else cpgclos();
+        const std::string why = put_in_place(d, finished);
+        if (failure.empty()) failure = why;
     }
-    if (std::string_view(t->name) == "SVG") return tail.find("</svg>") != std::string::npos;
-    return tail.find("%%EOF") != std::string::npos;
+    devices().clear();
+    if (device_is_open()) cpgend();
+    return failure;
 }
 
 bool pgnoto(std::string_view routine) {

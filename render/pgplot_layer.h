@@ -24,8 +24,10 @@ namespace suite::pgplot {
 // Opens a graphics device as PGPLOT's pgbeg does and makes it current.
 // `device` is "file/TYPE", "/TYPE" or "?"; "?" (or an empty text) asks the
 // device question on the console, reading one line at a time so the rest of
-// standard input stays for the program.  The device's page is divided into
-// nxsub by nysub panels.  On success the standard colours are set (index 0
+// standard input stays for the program.  A file device draws its picture
+// into a temporary file beside the file named, which pgend puts in place; a
+// folder where that file cannot be made refuses the device.  The device's
+// page is divided into nxsub by nysub panels.  On success the standard colours are set (index 0
 // the background, 1 the foreground, 2-15 PGPLOT's standard hues) and the
 // library's page prompt is off, so it never reads standard input.  Returns 1
 // when the device is open, otherwise a value other than 1 (a message has been
@@ -37,20 +39,14 @@ int pgbegin(console& con, std::string_view device, int nxsub, int nysub);
 // would leave an empty page before the first one when the paper size was set.
 void page();
 
-// Closes every open device.
-void pgend();
-
-// The file the current device draws a one-page picture into: the name
-// typed, with the type's extension added unless the name ends with it in
-// any case (the library's own rule); empty for a device without a file.
-std::string device_file();
-
-// True when `file`, written by a device of PGPLOT type `type`, ends as a
-// whole picture of its format ends (a PNG with its end chunk, PostScript
-// and PDF with their end-of-file comment, SVG with its closing tag); true
-// for a type without a file.  A full disk or a folder without write
-// permission leaves the picture cut short or missing.
-bool picture_complete(const std::string& file, std::string_view type);
+// Closes every open device.  Each picture file (the name typed, with the
+// type's extension added unless the name ends with it in any case, the
+// library's own rule) is renamed into place only when the library wrote it
+// whole, replacing a symbolic link of that name rather than what the link
+// points to; a picture cut short (a file-size limit, a full disk) is dropped
+// and the old file stays.  Returns an empty text, or the first failure:
+// "The picture <file> could not be written: <reason>".
+std::string pgend();
 
 // PGPLOT's no-device check: true (with a warning naming `routine`) when no
 // device is open.

@@ -95,7 +95,7 @@ TEST(Ran1, StateRecordRoundTripsAndShortRecordsReset) {
         return lines[next++];
     };
     ran1com back;
-    ASSERT_TRUE(initran1(back, source));
+    ASSERT_EQ(initran1(back, source), ran1_record::whole);
     EXPECT_EQ(back.ncalls, s.ncalls);
     EXPECT_EQ(back.idum, s.idum);
     EXPECT_EQ(back.iy, s.iy);
@@ -107,7 +107,7 @@ TEST(Ran1, StateRecordRoundTripsAndShortRecordsReset) {
     lines = {" 5 77 88 1 2 3"};
     next = 0;
     ran1com cut;
-    EXPECT_FALSE(initran1(cut, source));
+    EXPECT_EQ(initran1(cut, source), ran1_record::cut_short);
     EXPECT_EQ(cut.idum, 0);
     EXPECT_EQ(cut.iy, 0);
     EXPECT_EQ(cut.ncalls, 0);
@@ -118,7 +118,53 @@ TEST(Ran1, StateRecordRoundTripsAndShortRecordsReset) {
 
     lines = {" 1 2 x"};
     next = 0;
-    EXPECT_FALSE(initran1(cut, source)) << "a non-integer";
+    EXPECT_EQ(initran1(cut, source), ran1_record::cut_short) << "a non-integer";
+}
+
+// Every state the generator leaves is one it can go on from; a state it could
+// not have made (its values run from 1 to 2^31 - 2) is refused, since its
+// shuffle value would index outside the table; a restart request is taken
+// whatever else it holds, since the next draw replaces all of it.
+TEST(Ran1, RefusesExactlyTheStatesTheGeneratorCannotMake) {
+    ran1com s;
+    for (int k = 0; k < 20000; ++k) {
+        ran1(s);
+        ASSERT_EQ(ran1_state_fault(s), "") << "after draw " << k;
+    }
+    struct case_ {
+        std::string record;
+        ran1_record found;
+        std::string fault;
+    };
+    const std::string table_of_ones = " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+    const std::string range = ", outside the generator's values 1-2147483646";
+    const case_ cases[] = {
+        {"0 2147483646 2147483646 2147483646" + table_of_ones, ran1_record::whole, ""},
+        {"7 12345 1 -100000000" + table_of_ones, ran1_record::impossible,
+         "entry 1 of the shuffle table is -100000000" + range},
+        {"7 12345 1" + table_of_ones + " 0", ran1_record::impossible, "entry 32 of the shuffle table is 0" + range},
+        {"7 12345 -100000000 1" + table_of_ones, ran1_record::impossible, "the last output is -100000000" + range},
+        {"7 12345 2147483647 1" + table_of_ones, ran1_record::impossible, "the last output is 2147483647" + range},
+        {"7 2147483647 5 1" + table_of_ones, ran1_record::impossible, "the seed is 2147483647" + range},
+        // Restart requests.
+        {"7 -5 -100000000 -100000000" + table_of_ones, ran1_record::whole, ""},
+        {"7 -2147483648 1 0" + table_of_ones, ran1_record::whole, ""},
+        {"-3 2147483647 0 -1" + table_of_ones, ran1_record::whole, ""},
+    };
+    for (const auto& c : cases) {
+        bool given = false;
+        auto source = [&]() -> std::optional<std::string> {
+            if (given) return std::nullopt;
+            given = true;
+            return c.record;
+        };
+        ran1com read;
+        ASSERT_EQ(initran1(read, source), c.found) << c.record;
+        EXPECT_EQ(ran1_state_fault(read), c.fault) << c.record;
+        if (c.found != ran1_record::whole) continue;
+        const float v = ran1(read);
+        EXPECT_TRUE(v > 0.0f && v < 1.0f) << c.record;
+    }
 }
 
 }  // namespace

@@ -40,11 +40,13 @@ struct scene_files {
     std::string colours = "    0.20000    0.20000    0.20000    0.10000    0.10000    0.10000    0.05000";
 };
 
-run_result run_ballstick(const temp_folder& dir, const scene_files& f) {
+// ballstick run on the files `f`, under a file-size limit when one is given.
+run_result run_ballstick(const temp_folder& dir, const scene_files& f, std::size_t limit = 0) {
     write_file(dir / "atoms.pgpa", f.atoms);
     write_file(dir / "bonds.pgpb", f.bonds);
     write_file(dir / "params.txt", (dir / "atoms.pgpa").string() + "\n" + (dir / "bonds.pgpb").string() + "\n" +
                                        f.device + "\n" + f.view + "\n" + f.box + "\n" + f.colours + "\n");
+    if (limit > 0) return run_program_limited(limit, program_path("ballstick"), {}, "params.txt\n", dir.path());
     return run_program(program_path("ballstick"), {}, "params.txt\n", dir.path());
 }
 
@@ -240,6 +242,31 @@ TEST(Ballstick, TheDeviceTextIsCutAfterTenCharacters) {
     EXPECT_NE(r.output.find(" abcdef.png\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("No device type given in \"abcdef.png\""), std::string::npos) << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "abcdef.png"));
+}
+
+// The picture goes in place only when whole: PostScript cut short by a
+// file-size limit (on which the library aborts) ends the run with an error
+// and leaves nothing; a symbolic link of the picture's name is replaced, not
+// written through.
+TEST(Ballstick, APictureGoesInPlaceWholeAndReplacesALinkOfItsName) {
+    temp_folder dir;
+    scene_files f;
+    f.atoms = atom_file({{"A", 0, 0, 0, 1.0, 1, 0, 0}});
+    f.device = "p/ps";
+    const auto r = run_ballstick(dir, f, 4096);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("ballstick> The picture p.ps could not be written: File too large"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"atoms.pgpa", "bonds.pgpb", "params.txt"}));
+
+    write_file(dir / "precious.txt", "keep me\n");
+    std::filesystem::create_symlink("precious.txt", dir / "p.png");
+    f.device = "p.png/png";
+    ASSERT_EQ(run_ballstick(dir, f).status, 0);
+    EXPECT_EQ(read_file(dir / "precious.txt"), "keep me\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "p.png"));
+    const png_picture p = read_png((dir / "p.png").string());
+    EXPECT_FALSE(find_blobs(p, is_red).empty());
 }
 
 TEST(Ballstick, MissingAndShortFiles) {

@@ -175,26 +175,27 @@ TEST(Planemap, HugeAnglesDrawTheirMapAndOverlargeCoefficientsStop) {
 
 // A picture the library could not write (a folder that is not there, a disk
 // that fills, here a file-size limit) is not a picture: the run ends with an
-// error status, naming the file, and the random state stays as it was.
+// error status, naming the file and the reason, and leaves no picture, no
+// temporary file and no random state.  PostScript is finished apart from the
+// program, since the library aborts on a failed write while finishing it.
 TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
     struct case_ {
-        std::string device, file;
-        bool limited;
+        std::string device, message;
     };
-    for (const auto& c : {case_{"gone/p.png/png", "gone/p.png", false}, case_{"p.png/png", "p.png", true},
-                          case_{"p/pdf", "p.pdf", true}}) {
+    const std::string too_large = " could not be written: File too large";
+    for (const auto& c : {case_{"gone/p.png/png", "Cannot write the picture gone/p.png: No such file or directory"},
+                          case_{"p.png/png", "planemap> The picture p.png" + too_large},
+                          case_{"p/pdf", "planemap> The picture p.pdf" + too_large},
+                          case_{"p/ps", "planemap> The picture p.ps" + too_large},
+                          case_{"p/cps", "planemap> The picture p.ps" + too_large},
+                          case_{"p/eps", "planemap> The picture p.eps" + too_large}}) {
         temp_folder dir;
         write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
         const std::string answers = "m.plot2d.txt\n" + c.device + "\n";
-        const auto r = c.limited ? run_program("/bin/sh",
-                                               {"-c", "trap '' XFSZ; exec prlimit --fsize=4096 \"$0\"",
-                                                program_path("planemap")},
-                                               answers, dir.path())
-                                 : run_program(program_path("planemap"), {}, answers, dir.path());
+        const auto r = run_program_limited(10240, program_path("planemap"), {}, answers, dir.path());
         EXPECT_EQ(r.status, 1) << c.device << "\n" << r.output;
-        EXPECT_NE(r.output.find("planemap> The picture " + c.file + " could not be written whole"), std::string::npos)
-            << r.output;
-        EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << c.device;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "run.YLMFIT.h01"})) << c.device;
     }
     // The random state that cannot be kept is named with the reason.
     temp_folder dir;
@@ -203,6 +204,50 @@ TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("Cannot write the random state to randomno.dat: Is a directory"), std::string::npos)
         << r.output;
+}
+
+// A picture is written beside its file and renamed into place when whole: a
+// symbolic link of the picture's name is replaced, not written through (nor
+// its missing target made), and a picture cut short leaves the old one.
+TEST(Planemap, APictureReplacesALinkOfItsNameAndOnlyAWholePictureReplacesAFile) {
+    temp_folder dir;
+    write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+    write_file(dir / "precious.txt", "keep me\n");
+    std::filesystem::create_symlink("precious.txt", dir / "p.png");
+    std::filesystem::create_symlink("absent.txt", dir / "q.png");
+    for (const std::string name : {"p.png", "q.png"}) {
+        const auto r = run_plotting("planemap", dir, "m.plot2d.txt", name + "/png");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / name));
+        EXPECT_EQ(read_png((dir / name).string()).width, 600);
+    }
+    EXPECT_EQ(read_file(dir / "precious.txt"), "keep me\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent.txt"));
+
+    const std::string whole = read_file(dir / "p.png");
+    const auto r = run_program_limited(10240, program_path("planemap"), {}, "m.plot2d.txt\np.png/png\n", dir.path());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(read_file(dir / "p.png") == whole) << "the old picture stays";
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "p.png", "precious.txt", "q.png",
+                                                               "randomno.dat", "run.YLMFIT.h01"}));
+}
+
+// A random state in randomno.dat that the generator could not have made would
+// index outside its shuffle table while dithering: the run stops before the
+// picture, naming the file, and the state stays as it was.
+TEST(Planemap, RefusesARandomStateTheGeneratorCannotMake) {
+    std::string table;
+    for (int k = 0; k < 32; ++k) table += " -100000000";
+    const std::string states[] = {"0 12345 1" + table, " 5 12345 -100000000\n 1" + table.substr(11)};
+    for (const auto& state : states) {
+        temp_folder dir;
+        write_file(dir / "randomno.dat", state + "\n");
+        const auto r = draw(dir, grey_map(legendre_set(dir)));
+        EXPECT_EQ(r.status, 1) << state << "\n" << r.output;
+        EXPECT_NE(r.output.find("Cannot use the random state in randomno.dat: "), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+        EXPECT_EQ(read_file(dir / "randomno.dat"), state + "\n");
+    }
 }
 
 TEST(Planemap, RunsToItsEndOnAFileWrittenBySetup) {

@@ -241,18 +241,23 @@ TEST(SurfacePrograms, HugeAnglesDrawTheirSurfaceAndOverlargeCoefficientsStop) {
 }
 
 // A picture cut short by a full disk (here a file-size limit) ends the run
-// with an error status instead of passing for a picture.
+// with an error status, naming the file and the reason, instead of passing
+// for a picture; PostScript, on which the library aborts, the same.
 TEST(SurfacePrograms, APictureCutShortEndsTheRunWithAnError) {
     for (const std::string program : {"orbsurf", "isocube"}) {
-        temp_folder dir;
-        write_plot_file(dir / "s.plot3d.txt", "plot3d", scene(falling_set(dir), 1));
-        const auto r = run_program("/bin/sh",
-                                   {"-c", "trap '' XFSZ; exec prlimit --fsize=8192 \"$0\"", program_path(program)},
-                                   "s.plot3d.txt\np.png/png\n", dir.path());
-        EXPECT_EQ(r.status, 1) << program << "\n" << r.output;
-        EXPECT_NE(r.output.find(program + "> The picture p.png could not be written whole"), std::string::npos)
-            << r.output;
-        EXPECT_FALSE(std::filesystem::exists(dir / "randomno.dat")) << program;
+        for (const std::string device : {"p.png/png", "p/cps"}) {
+            temp_folder dir;
+            write_plot_file(dir / "s.plot3d.txt", "plot3d", scene(falling_set(dir), 1));
+            const auto before = names_in(dir.path());
+            const auto r =
+                run_program_limited(8192, program_path(program), {}, "s.plot3d.txt\n" + device + "\n", dir.path());
+            EXPECT_EQ(r.status, 1) << program << "\n" << r.output;
+            const std::string file = device == "p/cps" ? "p.ps" : "p.png";
+            EXPECT_NE(r.output.find(program + "> The picture " + file + " could not be written: File too large"),
+                      std::string::npos)
+                << r.output;
+            EXPECT_EQ(names_in(dir.path()), before) << program << " " << device;
+        }
     }
 }
 

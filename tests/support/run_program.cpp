@@ -1,5 +1,6 @@
 #include "tests/support/run_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,21 @@ run_result run_program(const std::string& program, const std::vector<std::string
     waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
+}
+
+run_result run_program_limited(std::size_t bytes, const std::string& program, const std::vector<std::string>& args,
+                               const std::string& input, const std::filesystem::path& cwd) {
+    std::vector<std::string> words{"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\"",
+                                   program};
+    words.insert(words.end(), args.begin(), args.end());
+    return run_program("/bin/sh", words, input, cwd);
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 temp_folder::temp_folder() {

@@ -18,6 +18,14 @@ struct run_result {
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& input, const std::filesystem::path& cwd);
 
+// The same under a file-size limit of `bytes`: writes past it fail with
+// "File too large", as they would on a disk that is full.
+run_result run_program_limited(std::size_t bytes, const std::string& program, const std::vector<std::string>& args,
+                               const std::string& input, const std::filesystem::path& cwd);
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
+
 // Path of a suite program or of a test driver.
 std::string program_path(const std::string& name);
 std::string driver_path(const std::string& name);

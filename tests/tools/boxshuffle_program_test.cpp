@@ -161,6 +161,32 @@ TEST(BoxshuffleProgram, NoTranslationStepKeepsCentres) {
         << "the molecules still turn";
 }
 
+// A random state the generator could not have made would index outside its
+// shuffle table: the file is refused, naming it and the value, and is left as
+// it was.
+TEST(BoxshuffleProgram, RefusesARandomStateTheGeneratorCannotMake) {
+    std::string ones;
+    for (int k = 0; k < 31; ++k) ones += " 1";
+    const std::pair<std::string, std::string> states[] = {
+        {"0 12345 1 -100000000" + ones, "entry 1 of the shuffle table is -100000000"},
+        {"0 12345 -100000000 1" + ones, "the last output is -100000000"},
+        {"0 2147483647 5 1" + ones, "the seed is 2147483647"},
+    };
+    for (const auto& [state, fault] : states) {
+        folder f;
+        testing::fx_box b = mixed(0.1);
+        b.molecules.erase(b.molecules.begin() + 2, b.molecules.end() - 2);  // two of each
+        b.random_state = state;
+        const std::string text = testing::ato_text(b);
+        write_file(f / "box.ato", text);
+        const auto r = f.shuffle("box.ato");
+        EXPECT_EQ(r.status, 1) << state << "\n" << r.output;
+        EXPECT_NE(r.output.find("Problems with file " + f.with_separator() + "box.ato"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("random state: " + fault), std::string::npos) << r.output;
+        EXPECT_TRUE(read_file(f / "box.ato") == text) << "the file is left as it was";
+    }
+}
+
 TEST(BoxshuffleProgram, StopsWithoutAFile) {
     folder f;
     const auto r = f.shuffle("missing");
