@@ -6,9 +6,12 @@
  * `ylmfit_routines` (declared in modules/ylmfit_routines.h); the programs
  * use the forms below, each on a table of its own.
  *
- * The table and both sums are kept in extended precision (the logarithms of
- * large factorials nearly cancel in every term), and the results are
- * returned in single precision.  Both evaluators test their indices before
+ * The table is kept in extended precision (the logarithms of large
+ * factorials nearly cancel): cgcoef sums its terms in extended precision,
+ * and dlm starts from the single term of its lowest order and climbs to l
+ * by the three-term recurrence in l, which does not cancel as the
+ * alternating sum does beyond l of about 60.  The results are returned in
+ * single precision.  Both evaluators test their indices before
  * they look at the table: indices outside the element's range give 0, and
  * an element that needs a factorial beyond the part of the table that
  * fctrln filled gives NaN (not a number) instead of reading past it. */
