@@ -393,5 +393,24 @@ TEST(CfgeditProgram, AMissingOrUnreadableFileEndsWithAnErrorStatus) {
     EXPECT_EQ(f.file(), "  3  10.0  300.0\n");
 }
 
+// The framework reads and saves by the class word; under any other word (or
+// none) the save would write a parameter script over the configuration.
+TEST(CfgeditProgram, AnotherClassWordIsRefusedBeforeAnythingIsAsked) {
+    const std::vector<std::vector<std::string>> words = {
+        {"partials", "box"}, {"setup", "box"}, {"cfgedits", "box"}, {}};
+    for (const auto& w : words) {
+        cfgedit_folder f(water);
+        std::vector<std::string> args = {f.dir.with_separator()};
+        args.insert(args.end(), w.begin(), w.end());
+        SCOPED_TRACE(w.empty() ? std::string("no class word") : w[0]);
+        // The name for the file picker, then a save.
+        const auto r = run_program(program_path("cfgedit"), args, "box\n" + save, f.dir.path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(contains(r.output, "cfgedit> Start cfgedit with the class word cfgedit")) << r.output;
+        EXPECT_FALSE(contains(r.output, "setup_input_file>")) << "no file is looked for: " << r.output;
+        EXPECT_EQ(difference(f.file(), water), "");
+    }
+}
+
 }  // namespace
 }  // namespace suite
