@@ -761,16 +761,30 @@ void bondnumbers(configuration& cfg) {
         const int first = cfg.ci.mol_first[m];
         const int last = cfg.ci.mol_last[m];
         const int ng = cfg.ci.mol_ngroups[m];
+        // The writer numbers from 1 within each molecule.  Older files number
+        // through the whole file; only where some number cannot be one within
+        // the molecule is the smallest partner taken for the first atom (a
+        // molecule whose first atom has no partner still reads as written).
+        const int count = last - first + 1;
+        bool within = true;
+        auto check = [&within, count](int v) { within = within && v >= 1 && v <= count; };
         bool any = false;
         int f = 0;
         for (int i = first; i <= last; ++i) {
             for (int k = 1; k <= mi.npartners[i]; ++k) {
                 const int j = mi.partner(i, k);
+                check(j);
                 if (!any || j < f) f = j;
                 any = true;
             }
         }
-        if (any && f != first) {
+        for (int g = group + 1; g <= group + ng; ++g) {
+            check(mi.group_axis1[g]);
+            check(mi.group_axis2[g]);
+            for (int k = 1; k <= mi.group_size[g]; ++k) check(mi.group_member(g, k));
+        }
+        if (within) f = 1;
+        if ((within || any) && f != first) {
             // 64-bit sums: numbers from a damaged file must not overflow here
             // (the checks after the renumbering reject them).
             const long long shift = static_cast<long long>(first) - f;

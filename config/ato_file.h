@@ -58,8 +58,11 @@ void molecule_masses(configuration& cfg);
 void form_type_pairs(configuration& cfg);
 
 // Turns the partner numbers, axis atoms and group members of each molecule
-// into atom numbers of the whole configuration: each molecule's numbers are
-// shifted so that the smallest partner number becomes its first atom.
+// into atom numbers of the whole configuration.  Numbers that all lie
+// within 1..(atom count of the molecule) count from its first atom, as the
+// writer writes them; otherwise (an older file numbered through the whole
+// file) the molecule's numbers are shifted so that the smallest partner
+// number becomes its first atom.
 void bondnumbers(configuration& cfg);
 
 }  // namespace suite

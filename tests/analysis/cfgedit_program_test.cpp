@@ -254,6 +254,32 @@ TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
     EXPECT_EQ(difference(f.file(), canonical), "");
 }
 
+// A first atom left without partners: the saved file reads back as saved,
+// and saving it again changes nothing.
+TEST(CfgeditProgram, AMoleculeWhoseFirstAtomLostItsPartnersReadsBackAsSaved) {
+    // Two chains A-B-C, A also bound to its angle partner C.
+    const fixture_molecule chain{2, 2, 2, {{"A", 0, 0, 0, {2, 3}}, {"B", 1, 0, 0, {1, 3}}, {"C", 2, 0, 0, {2, 1}}}};
+    fixture_molecule other = chain;
+    other.cx = 6;
+    cfgedit_folder f(ato_text(20.0, {chain, other}));
+    auto r = f.run("removebond y\n1 2 1 2\n1 3 1 3\n0 0 0 0\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string saved = f.file();
+    const configuration cfg = read_back(saved);
+    for (int m = 1; m <= 2; ++m) {
+        SCOPED_TRACE(m);
+        const int a = cfg.ci.mol_first[m];
+        EXPECT_EQ(cfg.mi.npartners[a], 0);
+        ASSERT_EQ(cfg.mi.npartners[a + 1], 1);
+        EXPECT_EQ(cfg.mi.partner(a + 1, 1), a + 2);
+        ASSERT_EQ(cfg.mi.npartners[a + 2], 1);
+        EXPECT_EQ(cfg.mi.partner(a + 2, 1), a + 1);
+    }
+    r = f.run(save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(difference(f.file(), saved), "");
+}
+
 // Every number of an answer is checked; a refused answer changes nothing.
 TEST(CfgeditProgram, RefusedAnswersLeaveTheConfigurationAsItWas) {
     const std::string canonical = saved_unchanged(mixed_box());
