@@ -209,6 +209,22 @@ TEST_F(BallstickOutput, RotationsOfATurnOrMoreAreWrittenWithinOneTurn) {
     EXPECT_GT(read_png((dir / "b.png").string()).width, 0);
 }
 
+// The scaled radii go into the atom file in a field of six characters: a
+// scale that would overflow it is asked for again.
+TEST_F(BallstickOutput, AScaleTheAtomFileCannotHoldIsAskedForAgain) {
+    const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water",
+                               "2\n" + first_answers + "0 0 0 0 0\n1000\n1\n0 0\nn\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "\ncfgshow> The radius 0.3 of class O scaled by 1000.0 does not fit the "
+                                   "ball-and-stick atom file, which holds radii from -9.999 to 99.999 - try again\n"
+                                   "\ncfgshow> Give overall scale factor on atom sizes: \n"
+                                   "cfgshow> Give plot rotation"))
+        << r.output;
+    EXPECT_EQ(lines_of(read_file(dir / "water.pgpa"))[0],
+              " O    0.20000E+01  0.20000E+01  0.20625E+01  0.300  1.000  0.000  0.000      1");
+    EXPECT_TRUE(contains(r.output, " Number of atoms in file =    12\n")) << r.output;
+}
+
 TEST(ViewerFailures, AFailedViewerOrAnXyzFileThatCannotBeWrittenEndTheRunWithAnError) {
     struct case_ {
         std::string kind, answers;
