@@ -877,6 +877,13 @@ namespace {
 
 const record_layout moloutc_problems{"(/'moloutc> Problems with file ',a/)"};
 
+// A file that could not be written, with the system's reason.
+void report_write_failure(std::ostream& out, const safe_file_writer& file) {
+    static const record_layout reason{"('moloutc> ',a,': ',a)"};
+    const std::string name(trim_right(file.target()));
+    out << moloutc_problems(name) << reason(name, file.error());
+}
+
 }  // namespace
 
 bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& file) {
@@ -895,7 +902,7 @@ bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& fil
         return false;
     }
     if (!file.is_open()) {
-        out << problems(name);
+        report_write_failure(out, file);
         return false;
     }
     if (cfg.mi.ngroups > 0 && !(cfg.mr.group_step > 0)) out << warning();
@@ -912,7 +919,7 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     safe_file_writer file(fullname);
     if (!moloutc_staged(cfg, out, file)) return false;
     if (!file.commit()) {
-        out << moloutc_problems(std::string(trim_right(fullname)));
+        report_write_failure(out, file);
         return false;
     }
     return true;

@@ -40,7 +40,8 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
 
 // Writes the configuration (in angstrom: unnormalise first) to `fullname`,
 // replacing the file only once the whole file is written.  Returns false when
-// the file could not be written; the old file and `cfg` are then unchanged.
+// the file could not be written (the message names the file and the system's
+// reason); the old file and `cfg` are then unchanged.
 bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname);
 
 // The same written into `file` without putting it in place (the caller

@@ -429,7 +429,8 @@ void run_cfgshow(run_context& ctx) {
     choose_components(ctx, s);
     if (s.i.kind != 3) ask_styles(ctx, s);
 
-    moloutc(ctx.cfg, ctx.out(), fullname);
+    // The message names the file and the reason; the file stays as it was.
+    if (!moloutc(ctx.cfg, ctx.out(), fullname)) stop_program("");
 
     switch (s.i.kind) {
     case 1: run_gnucfgshow(ctx, s, stem); break;

@@ -811,7 +811,8 @@ TEST(AtoFile, FailedWritesLeaveTheOldFileAndTheConfiguration) {
     std::ostringstream out;
     const std::string nowhere = (dir / "no" / "such.ato").string();
     EXPECT_FALSE(moloutc(cfg, out, nowhere));
-    EXPECT_EQ(out.str(), "\nmoloutc> Problems with file " + nowhere + "\n\n");
+    EXPECT_EQ(out.str(), "\nmoloutc> Problems with file " + nowhere + "\n\nmoloutc> " + nowhere +
+                             ": No such file or directory\n");
     EXPECT_EQ(cfg.ci.nmol, 3) << "the molecule count is not set to 0";
 
     // A value the reader could not take back.
