@@ -5,8 +5,9 @@
 // everything else from that file, one line each: the atom file, the bond
 // file, the graphics device (up to 256 characters, the length of a
 // host-command value), the view rotation and tilt, the box answer (first 3
-// characters), and the bond colour, box colour and box edge radius.  Atoms are shaded spheres, bonds shaded rods, and
-// the box (answer "y" or "yes") is twelve rods along the edges of a cube.
+// characters), and the bond colour, box colour and box edge radius.  Atoms
+// are shaded spheres, bonds shaded rods, and the box (answer "y" or "yes")
+// is twelve rods along the edges of a cube.
 #pragma once
 
 #include <array>

@@ -77,7 +77,7 @@ private:
     std::string last_text_;  // and its first line
 };
 
-const char* too_large = "holds a number too large for its field";
+constexpr const char* too_large = "holds a number too large for its field";
 
 }  // namespace
 
