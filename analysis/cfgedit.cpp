@@ -249,6 +249,13 @@ void change_symbol_cfgedit(run_context& ctx, int k, int row) {
 bool save_files_cfgedit(run_context& ctx) { return moloutc(ctx.cfg, ctx.out(), ctx.symbols.c.fullinputfile); }
 
 void run_cfgedit(run_context& ctx) {
+    // The framework reads and saves the file by the class word: under any
+    // other word the save would write a parameter script over the .ato file.
+    if (!is_class(ctx, "cfgedit")) {
+        const std::string word(trim_right(ctx.symbols.c.classword));
+        stop_program("cfgedit> Start cfgedit with the class word cfgedit (cfgedit <folder> cfgedit <file>), not \"" +
+                     word + "\" - nothing was read or written");
+    }
     setup_symbols_cfgedit(ctx);
     {
         text_file_reader unit;

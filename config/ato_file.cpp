@@ -762,16 +762,30 @@ void bondnumbers(configuration& cfg) {
         const int first = cfg.ci.mol_first[m];
         const int last = cfg.ci.mol_last[m];
         const int ng = cfg.ci.mol_ngroups[m];
+        // The writer numbers from 1 within each molecule.  Older files number
+        // through the whole file; only where some number cannot be one within
+        // the molecule is the smallest partner taken for the first atom (a
+        // molecule whose first atom has no partner still reads as written).
+        const int count = last - first + 1;
+        bool within = true;
+        auto check = [&within, count](int v) { within = within && v >= 1 && v <= count; };
         bool any = false;
         int f = 0;
         for (int i = first; i <= last; ++i) {
             for (int k = 1; k <= mi.npartners[i]; ++k) {
                 const int j = mi.partner(i, k);
+                check(j);
                 if (!any || j < f) f = j;
                 any = true;
             }
         }
-        if (any && f != first) {
+        for (int g = group + 1; g <= group + ng; ++g) {
+            check(mi.group_axis1[g]);
+            check(mi.group_axis2[g]);
+            for (int k = 1; k <= mi.group_size[g]; ++k) check(mi.group_member(g, k));
+        }
+        if (within) f = 1;
+        if ((within || any) && f != first) {
             // 64-bit sums: numbers from a damaged file must not overflow here
             // (the checks after the renumbering reject them).
             const long long shift = static_cast<long long>(first) - f;
@@ -864,6 +878,13 @@ namespace {
 
 const record_layout moloutc_problems{"(/'moloutc> Problems with file ',a/)"};
 
+// A file that could not be written, with the system's reason.
+void report_write_failure(std::ostream& out, const safe_file_writer& file) {
+    static const record_layout reason{"('moloutc> ',a,': ',a)"};
+    const std::string name(trim_right(file.target()));
+    out << moloutc_problems(name) << reason(name, file.error());
+}
+
 }  // namespace
 
 bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& file) {
@@ -882,7 +903,7 @@ bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& fil
         return false;
     }
     if (!file.is_open()) {
-        out << problems(name);
+        report_write_failure(out, file);
         return false;
     }
     if (cfg.mi.ngroups > 0 && !(cfg.mr.group_step > 0)) out << warning();
@@ -899,7 +920,7 @@ bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname)
     safe_file_writer file(fullname);
     if (!moloutc_staged(cfg, out, file)) return false;
     if (!file.commit()) {
-        out << moloutc_problems(std::string(trim_right(fullname)));
+        report_write_failure(out, file);
         return false;
     }
     return true;

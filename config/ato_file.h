@@ -40,7 +40,8 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
 
 // Writes the configuration (in angstrom: unnormalise first) to `fullname`,
 // replacing the file only once the whole file is written.  Returns false when
-// the file could not be written; the old file and `cfg` are then unchanged.
+// the file could not be written (the message names the file and the system's
+// reason); the old file and `cfg` are then unchanged.
 bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname);
 
 // The same written into `file` without putting it in place (the caller
@@ -58,8 +59,11 @@ void molecule_masses(configuration& cfg);
 void form_type_pairs(configuration& cfg);
 
 // Turns the partner numbers, axis atoms and group members of each molecule
-// into atom numbers of the whole configuration: each molecule's numbers are
-// shifted so that the smallest partner number becomes its first atom.
+// into atom numbers of the whole configuration.  Numbers that all lie
+// within 1..(atom count of the molecule) count from its first atom, as the
+// writer writes them; otherwise (an older file numbered through the whole
+// file) the molecule's numbers are shifted so that the smallest partner
+// number becomes its first atom.
 void bondnumbers(configuration& cfg);
 
 }  // namespace suite

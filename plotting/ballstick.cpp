@@ -193,7 +193,7 @@ void run_ballstick(run_context& ctx) {
     static const record_layout bonds{"(1x,'Number of bonds in file = ',i5)"};
     ctx.out() << bonds(static_cast<int>(m.bond_radius.size()));
 
-    scene.device = fit(params.line("graphics device"), 10);
+    scene.device = fit(params.line("graphics device"), text_width);
     ctx.out() << free_line(std::string(trim_right(scene.device))) << '\n';
     params.values("rotation and tilt", scene.rotation, scene.tilt);
     scene.box = fit(params.line("box"), 3);

@@ -147,6 +147,25 @@ void choose_components(run_context& ctx, cfgshow_state& s) {
     }
 }
 
+// An answer whose values do not fit the files they go to: the user is told
+// why, and the question comes again.
+void refuse_answer(run_context& ctx, std::string_view why) {
+    static const record_layout again{"(/'cfgshow> ',a,' - try again')"};
+    ctx.out() << again(why);
+}
+
+// Asks until `fault` finds nothing wrong with the values read.
+template <class Fault, class... T>
+void ask_until_fit(run_context& ctx, const std::string& prompt, const Fault& fault, T&... targets) {
+    for (;;) {
+        ctx.con.print(prompt);
+        read_answer(ctx, targets...);
+        const std::string why = fault();
+        if (why.empty()) return;
+        refuse_answer(ctx, why);
+    }
+}
+
 // Step 11.2: the class of every shown atom, new classes asked for, and the
 // extent of the picture.
 void assign_classes(run_context& ctx, cfgshow_state& s, std::array<float, 3>& lo, std::array<float, 3>& hi) {
@@ -172,11 +191,21 @@ void assign_classes(run_context& ctx, cfgshow_state& s, std::array<float, 3>& lo
         if (c == 0 && static_cast<int>(classes.size()) < cfgshow_max_classes) {
             atom_class n;
             n.symbol = symbol;
-            ctx.con.print(ask_colour(symbol));
-            read_answer(ctx, n.radius, n.red, n.green, n.blue);
-            ctx.con.print(ask_types(symbol));
-            read_answer(ctx, n.ipt, n.ilt);
             n.icolor = 15;
+            ask_until_fit(
+                ctx, ask_colour(symbol),
+                [&n] {
+                    return fits_gnuatoms(n) ? "" : "gnuatoms.txt holds a radius from -999.99999 to 9999.99999 "
+                                                   "and RGB values from -9.999 to 99.999";
+                },
+                n.radius, n.red, n.green, n.blue);
+            ask_until_fit(
+                ctx, ask_types(symbol),
+                [&n] {
+                    return fits_gnuatoms(n) ? "" : "gnuatoms.txt holds a character number and a line type "
+                                                   "from -9999 to 99999";
+                },
+                n.ipt, n.ilt);
             classes.push_back(n);
             c = static_cast<int>(classes.size());
         }
@@ -250,6 +279,10 @@ void ask_bonds(run_context& ctx, cfgshow_state& s) {
             stereo_asked = true;
             break;
         }
+        if (!fits_gnubonds(b)) {
+            refuse_answer(ctx, "gnubonds.txt holds lengths and a radius from -999.99999 to 9999.99999");
+            continue;
+        }
         s.typed.push_back(b);
     }
     s.i.stereo = stereo_asked && s.i.kind == 1;
@@ -282,6 +315,21 @@ void ask_bonds(run_context& ctx, cfgshow_state& s) {
         report_write_failure(ctx, gnubonds_name, why, "bond types");
     static const record_layout total{"(/'cfgshow> Total number of bonds read in = ',i3)"};
     ctx.out() << total(static_cast<int>(types.size()));
+}
+
+// Empty when every shown atom's radius times the size scale fits the
+// ball-and-stick atom file, else what does not.
+std::string scaled_radius_fault(const run_context& ctx, const cfgshow_state& s) {
+    for (int i = 1; i <= ctx.cfg.mi.natoms; ++i) {
+        const int c = s.i.flag[static_cast<std::size_t>(i)];
+        if (c <= 0) continue;
+        const atom_class& a = s.classes.classes[static_cast<std::size_t>(c - 1)];
+        if (fits_pgpa(s.r.size_scale * a.radius, a)) continue;
+        return "The radius " + free_real_text(a.radius) + " of class " + std::string(trim_right(a.symbol)) +
+               " scaled by " + free_real_text(s.r.size_scale) +
+               " does not fit the ball-and-stick atom file, which holds radii from -9.999 to 99.999";
+    }
+    return {};
 }
 
 // Step 11: plot styles, plot limits, bonds and view.
@@ -321,8 +369,9 @@ void ask_styles(run_context& ctx, cfgshow_state& s) {
     ask_bonds(ctx, s);
 
     static const record_layout scale{"(/'cfgshow> Give overall scale factor on atom sizes: ',$)"};
-    ctx.con.print(scale());
-    read_answer(ctx, s.r.size_scale);
+    // The scaled radii go into the ball-and-stick atom file.
+    ask_until_fit(ctx, scale(), [&ctx, &s] { return s.i.kind == 2 ? scaled_radius_fault(ctx, s) : ""; },
+                  s.r.size_scale);
     if (!s.i.stereo) {
         static const record_layout view{"(/'cfgshow> Give plot rotation about x and y (deg): ',$)"};
         ctx.con.print(view());
@@ -380,7 +429,8 @@ void run_cfgshow(run_context& ctx) {
     choose_components(ctx, s);
     if (s.i.kind != 3) ask_styles(ctx, s);
 
-    moloutc(ctx.cfg, ctx.out(), fullname);
+    // The message names the file and the reason; the file stays as it was.
+    if (!moloutc(ctx.cfg, ctx.out(), fullname)) stop_program("");
 
     switch (s.i.kind) {
     case 1: run_gnucfgshow(ctx, s, stem); break;

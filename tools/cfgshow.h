@@ -84,6 +84,11 @@ struct style_file_read {
 // only in part must not be rewritten: the entries after the stop would be lost.
 style_file_read gnuatomsread(atom_class_table& t, const std::string& path = gnuatoms_name);
 style_file_read gnubondsread(bond_type_table& t, const std::string& path = gnubonds_name);
+// True when the numbers of a class or a bond type fit their fields of the
+// style file (a number that does not fit would be written as asterisks,
+// which no reader takes).  The readers stop at an entry that does not fit.
+bool fits_gnuatoms(const atom_class& c);
+bool fits_gnubonds(const bond_type& b);
 // Writers (created or replaced as a whole); false when the file could not
 // be written, with the reason in `why` when given.
 bool gnuatomswrite(const atom_class_table& t, const std::string& path = gnuatoms_name, std::string* why = nullptr);
@@ -135,6 +140,9 @@ void run_cfgshow(run_context& ctx);
 void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string& stem);
 void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem);
 void run_jmol(run_context& ctx, const cfgshow_state& s, const std::string& stem);
+// True when an atom of class c drawn with this radius fits its line of the
+// ball-and-stick atom file.
+bool fits_pgpa(float radius, const atom_class& c);
 
 // A bond between two of the atoms given to find_bonds: their positions in
 // that list (a < b) and the bond type (index into the table).

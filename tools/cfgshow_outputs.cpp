@@ -18,6 +18,9 @@ namespace suite {
 
 namespace {
 
+// One shown atom of the ball-and-stick atom file.
+const record_layout pgpa_record{"(1x,a3,3(1x,e12.5),4(1x,f6.3),1x,i6)"};
+
 [[noreturn]] void cannot_write(const std::string& path, const std::string& why, const char* consequence = "") {
     static const record_layout L{"(/'cfgshow> Not able to open file ',a/'cfgshow> ',a,a)"};
     std::string text = L(path, why, consequence);
@@ -71,6 +74,10 @@ std::string in_input_folder(const run_context& ctx, const std::string& command) 
 }
 
 }  // namespace
+
+bool fits_pgpa(float radius, const atom_class& c) {
+    return pgpa_record("", 0.0f, 0.0f, 0.0f, radius, c.red, c.green, c.blue, 0).find('*') == std::string::npos;
+}
 
 void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string& stem) {
     static const record_layout point{"(1x,i5,3(1x,e13.6))"};
@@ -154,7 +161,6 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
     const std::string base = ctx.dirs.input + stem;
     const shown_atoms shown(ctx, s);
 
-    static const record_layout atom_line{"(1x,a3,3(1x,e12.5),4(1x,f6.3),1x,i6)"};
     s.i.number.assign(static_cast<std::size_t>(cfg.mi.natoms) + 1, 0);
     std::string pgpa;
     for (std::size_t e = 0; e < shown.atom.size(); ++e) {
@@ -162,8 +168,8 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
         const atom_class& c = s.classes.classes[static_cast<std::size_t>(s.i.flag[static_cast<std::size_t>(i)] - 1)];
         const int number = static_cast<int>(e) + 1;
         s.i.number[static_cast<std::size_t>(i)] = number;
-        pgpa += atom_line(shown.symbol[e], shown.pos[e][0], shown.pos[e][1], shown.pos[e][2],
-                          s.r.size_scale * c.radius, c.red, c.green, c.blue, number);
+        pgpa += pgpa_record(shown.symbol[e], shown.pos[e][0], shown.pos[e][1], shown.pos[e][2],
+                            s.r.size_scale * c.radius, c.red, c.green, c.blue, number);
     }
     write_or_stop(base + ".pgpa", pgpa);
 

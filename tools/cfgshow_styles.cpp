@@ -12,6 +12,20 @@ namespace suite {
 
 namespace {
 
+// The records of the style files.  A number that does not fit its field is
+// written as asterisks, which no reader takes.
+const record_layout class_record{"(1x,a3,1x,i5,1x,f10.5,2(1x,i5),3(1x,f6.3))"};
+const record_layout bond_header_record{"(7(1x,f10.5))"};
+const record_layout bond_record{"(1x,a3,1x,a3,3(1x,f10.5))"};
+
+// The symbols are left blank: only the numbers are checked.
+bool no_asterisks(const std::string& record) { return record.find('*') == std::string::npos; }
+
+std::string header_record(const bond_type_table& t) {
+    return bond_header_record(t.bond_rgb[0], t.bond_rgb[1], t.bond_rgb[2], t.box_rgb[0], t.box_rgb[1], t.box_rgb[2],
+                              t.edge_radius);
+}
+
 bool blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The records of a style file, one after another, with the number of the
@@ -27,16 +41,20 @@ public:
     bool next(style_file_read& read, T&... targets) {
         const auto first = next_with_words();
         if (!first) return false;
-        const int start = line_;
+        last_line_ = line_;
+        last_text_ = *first;
         free_reader r(free_reader::views, *first, [this] {
             auto l = in_.next_view();
             if (l) ++line_;
             return l;
         });
         if (r(targets...)) return true;
-        read = {false, start, std::string(*first), "does not read"};
+        refuse(read, "does not read");
         return false;
     }
+
+    // Notes in `read` that the record just read is not taken.
+    void refuse(style_file_read& read, const char* why) const { read = {false, last_line_, last_text_, why}; }
 
     // Notes in `read` a line with words that is left after the last entry
     // the table holds.
@@ -55,7 +73,11 @@ private:
 
     text_file_reader in_;
     int line_ = 0;
+    int last_line_ = 0;      // where the last record began
+    std::string last_text_;  // and its first line
 };
+
+constexpr const char* too_large = "holds a number too large for its field";
 
 }  // namespace
 
@@ -71,6 +93,10 @@ style_file_read gnuatomsread(atom_class_table& t, const std::string& path) {
     while (static_cast<int>(t.classes.size()) < cfgshow_max_classes) {
         atom_class c;
         if (!in.next(read, c.symbol, c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue)) return read;
+        if (!fits_gnuatoms(c)) {
+            in.refuse(read, too_large);
+            return read;
+        }
         c.symbol = pad(c.symbol, 3);
         t.classes.push_back(c);
     }
@@ -78,11 +104,16 @@ style_file_read gnuatomsread(atom_class_table& t, const std::string& path) {
     return read;
 }
 
+bool fits_gnuatoms(const atom_class& c) {
+    return no_asterisks(class_record("", c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue));
+}
+
+bool fits_gnubonds(const bond_type& b) { return no_asterisks(bond_record("", "", b.rmin, b.rmax, b.radius)); }
+
 bool gnuatomswrite(const atom_class_table& t, const std::string& path, std::string* why) {
-    static const record_layout line{"(1x,a3,1x,i5,1x,f10.5,2(1x,i5),3(1x,f6.3))"};
     std::string text = free_line(t.step, t.margin, t.scale) + "\n";
     for (const atom_class& c : t.classes)
-        text += line(pad(c.symbol, 3), c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue);
+        text += class_record(pad(c.symbol, 3), c.ipt, c.radius, c.ilt, c.icolor, c.red, c.green, c.blue);
     return write_whole_file(path, text, why);
 }
 
@@ -90,15 +121,22 @@ style_file_read gnubondsread(bond_type_table& t, const std::string& path) {
     t = bond_type_table{};
     style_file_read read;
     style_records in;
-    rgb3 b = t.bond_rgb, x = t.box_rgb;
-    float r3 = t.edge_radius;
-    if (!in.open(path) || !in.next(read, b[0], b[1], b[2], x[0], x[1], x[2], r3)) return read;
-    t.bond_rgb = b;
-    t.box_rgb = x;
-    t.edge_radius = r3;
+    // Taken only when the whole first line reads and fits.
+    bond_type_table header;
+    rgb3 &b = header.bond_rgb, &x = header.box_rgb;
+    if (!in.open(path) || !in.next(read, b[0], b[1], b[2], x[0], x[1], x[2], header.edge_radius)) return read;
+    if (!no_asterisks(header_record(header))) {
+        in.refuse(read, too_large);
+        return read;
+    }
+    t = header;
     while (static_cast<int>(t.types.size()) < cfgshow_max_bondtypes) {
         bond_type e;
         if (!in.next(read, e.symbol1, e.symbol2, e.rmin, e.rmax, e.radius)) return read;
+        if (!fits_gnubonds(e)) {
+            in.refuse(read, too_large);
+            return read;
+        }
         e.symbol1 = pad(e.symbol1, 3);
         e.symbol2 = pad(e.symbol2, 3);
         t.types.push_back(e);
@@ -108,11 +146,9 @@ style_file_read gnubondsread(bond_type_table& t, const std::string& path) {
 }
 
 bool gnubondswrite(const bond_type_table& t, const std::string& path, std::string* why) {
-    static const record_layout header{"(7(1x,f10.5))"};
-    static const record_layout line{"(1x,a3,1x,a3,3(1x,f10.5))"};
-    std::string text = header(t.bond_rgb[0], t.bond_rgb[1], t.bond_rgb[2], t.box_rgb[0], t.box_rgb[1],
-                              t.box_rgb[2], t.edge_radius);
-    for (const bond_type& e : t.types) text += line(pad(e.symbol1, 3), pad(e.symbol2, 3), e.rmin, e.rmax, e.radius);
+    std::string text = header_record(t);
+    for (const bond_type& e : t.types)
+        text += bond_record(pad(e.symbol1, 3), pad(e.symbol2, 3), e.rmin, e.rmax, e.radius);
     return write_whole_file(path, text, why);
 }
 

@@ -276,6 +276,32 @@ TEST(CfgeditProgram, RemovingABondThatLeadsAPartnerListKeepsTheRestInOrder) {
     }
 }
 
+// A first atom left without partners: the saved file reads back as saved,
+// and saving it again changes nothing.
+TEST(CfgeditProgram, AMoleculeWhoseFirstAtomLostItsPartnersReadsBackAsSaved) {
+    // Two chains A-B-C, A also bound to its angle partner C.
+    const fixture_molecule chain{2, 2, 2, {{"A", 0, 0, 0, {2, 3}}, {"B", 1, 0, 0, {1, 3}}, {"C", 2, 0, 0, {2, 1}}}};
+    fixture_molecule other = chain;
+    other.cx = 6;
+    cfgedit_folder f(ato_text(20.0, {chain, other}));
+    auto r = f.run("removebond y\n1 2 1 2\n1 3 1 3\n0 0 0 0\n" + save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string saved = f.file();
+    const configuration cfg = read_back(saved);
+    for (int m = 1; m <= 2; ++m) {
+        SCOPED_TRACE(m);
+        const int a = cfg.ci.mol_first[m];
+        EXPECT_EQ(cfg.mi.npartners[a], 0);
+        ASSERT_EQ(cfg.mi.npartners[a + 1], 1);
+        EXPECT_EQ(cfg.mi.partner(a + 1, 1), a + 2);
+        ASSERT_EQ(cfg.mi.npartners[a + 2], 1);
+        EXPECT_EQ(cfg.mi.partner(a + 2, 1), a + 1);
+    }
+    r = f.run(save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(difference(f.file(), saved), "");
+}
+
 // Every number of an answer is checked; a refused answer changes nothing.
 TEST(CfgeditProgram, RefusedAnswersLeaveTheConfigurationAsItWas) {
     const std::string canonical = saved_unchanged(mixed_box());
@@ -413,6 +439,25 @@ TEST(CfgeditProgram, AMissingOrUnreadableFileEndsWithAnErrorStatus) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.output, "Problems with .ato file " + f.dir.with_separator() + "box.ato")) << r.output;
     EXPECT_EQ(f.file(), "  3  10.0  300.0\n");
+}
+
+// The framework reads and saves by the class word; under any other word (or
+// none) the save would write a parameter script over the configuration.
+TEST(CfgeditProgram, AnotherClassWordIsRefusedBeforeAnythingIsAsked) {
+    const std::vector<std::vector<std::string>> words = {
+        {"partials", "box"}, {"setup", "box"}, {"cfgedits", "box"}, {}};
+    for (const auto& w : words) {
+        cfgedit_folder f(water);
+        std::vector<std::string> args = {f.dir.with_separator()};
+        args.insert(args.end(), w.begin(), w.end());
+        SCOPED_TRACE(w.empty() ? std::string("no class word") : w[0]);
+        // The name for the file picker, then a save.
+        const auto r = run_program(program_path("cfgedit"), args, "box\n" + save, f.dir.path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(contains(r.output, "cfgedit> Start cfgedit with the class word cfgedit")) << r.output;
+        EXPECT_FALSE(contains(r.output, "setup_input_file>")) << "no file is looked for: " << r.output;
+        EXPECT_EQ(difference(f.file(), water), "");
+    }
 }
 
 }  // namespace

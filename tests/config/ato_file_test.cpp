@@ -367,7 +367,8 @@ TEST(AtoFile, TrailerEndsAtALineThatDoesNotBeginWithAnInteger) {
 TEST(AtoFile, MoleculeWhoseFirstAtomIsNobodysPartnerIsRenumbered) {
     temp_folder dir;
     // Globally numbered partners; in molecule 2 (atoms 3..5) only atoms 4 and 5
-    // are partners, so its smallest number, 4, becomes its first atom, 3.
+    // are partners.  5 is beyond its three atoms, so its smallest number, 4,
+    // becomes its first atom, 3.
     write_file(dir / "g.ato", R"(    2   10.0   300.0
  0.0 0.0 0.0 0.0 0.0 1.0
     2  0.0 0.0 0.0  0.0 0.0 0.0  1
@@ -404,6 +405,60 @@ TEST(AtoFile, MoleculeWhoseFirstAtomIsNobodysPartnerIsRenumbered) {
     EXPECT_EQ(cfg.mi.group_axis1[1], 3);
     EXPECT_EQ(cfg.mi.group_axis2[1], 4);
     EXPECT_EQ(cfg.mi.group_member(1, 1), 4) << "members move with the partners";
+}
+
+// Numbers that all fit the molecule count from its first atom, as the writer
+// writes them, whether or not the first atom is anybody's partner.
+TEST(AtoFile, NumbersWithinTheMoleculeCountFromItsFirstAtom) {
+    temp_folder dir;
+    // Molecule 2 (atoms 2..4): atom 1 bound to nothing, 2 and 3 to each
+    // other; molecule 3 (atoms 5..6): a rotation group but no partners.
+    write_file(dir / "w.ato", R"(    3   10.0   300.0
+ 0.0 0.0 0.0 0.0 0.0 1.0
+    1  0.0 0.0 0.0  0.0 0.0 0.0  1
+ A         1
+  0.0 0.0 0.0
+  0
+  0
+    3  1.0 1.0 1.0  0.0 0.0 0.0  2
+ A         1
+  0.0 0.0 0.0
+  0
+ A         2
+  0.0 0.0 1.0
+  1  3 1.0
+ A         3
+  0.0 0.0 2.0
+  1  2 1.0
+  1
+ ROT
+  2 3
+  1 3
+    2  2.0 2.0 2.0  0.0 0.0 0.0  3
+ A         1
+  0.0 0.0 0.0
+  0
+ A         2
+  0.0 0.0 1.0
+  0
+  1
+ ROT
+  1 2
+  1 2
+ A   C    0
+ 0.0 0.0 1.0 0.0 0.0
+ 0.0 0.0
+)");
+    configuration cfg;
+    ASSERT_EQ(load(cfg, (dir / "w.ato").string()), 0);
+    EXPECT_EQ(cfg.mi.npartners[2], 0);
+    EXPECT_EQ(cfg.mi.partner(3, 1), 4);
+    EXPECT_EQ(cfg.mi.partner(4, 1), 3);
+    EXPECT_EQ(cfg.mi.group_axis1[1], 3);
+    EXPECT_EQ(cfg.mi.group_member(1, 1), 4);
+    EXPECT_EQ(cfg.mi.group_axis1[2], 5);
+    EXPECT_EQ(cfg.mi.group_axis2[2], 6);
+    EXPECT_EQ(cfg.mi.group_member(2, 1), 6);
 }
 
 // ---------------------------------------------------------------------------
@@ -756,7 +811,8 @@ TEST(AtoFile, FailedWritesLeaveTheOldFileAndTheConfiguration) {
     std::ostringstream out;
     const std::string nowhere = (dir / "no" / "such.ato").string();
     EXPECT_FALSE(moloutc(cfg, out, nowhere));
-    EXPECT_EQ(out.str(), "\nmoloutc> Problems with file " + nowhere + "\n\n");
+    EXPECT_EQ(out.str(), "\nmoloutc> Problems with file " + nowhere + "\n\nmoloutc> " + nowhere +
+                             ": No such file or directory\n");
     EXPECT_EQ(cfg.ci.nmol, 3) << "the molecule count is not set to 0";
 
     // A value the reader could not take back.

@@ -233,15 +233,14 @@ TEST(Ballstick, MoreThan300000BondsStopTheProgram) {
     EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
 }
 
-TEST(Ballstick, TheDeviceTextIsCutAfterTenCharacters) {
+TEST(Ballstick, TheWholeDeviceTextIsTaken) {
     temp_folder dir;
     scene_files f;
     f.device = "abcdef.png/png";
     const auto r = run_ballstick(dir, f);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find(" abcdef.png\n"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("No device type given in \"abcdef.png\""), std::string::npos) << r.output;
-    EXPECT_FALSE(std::filesystem::exists(dir / "abcdef.png"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(" abcdef.png/png\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "abcdef.png"));
 }
 
 // The picture goes in place only when whole: PostScript cut short by a

@@ -209,6 +209,42 @@ TEST_F(BallstickOutput, RotationsOfATurnOrMoreAreWrittenWithinOneTurn) {
     EXPECT_GT(read_png((dir / "b.png").string()).width, 0);
 }
 
+// The scaled radii go into the atom file in a field of six characters: a
+// scale that would overflow it is asked for again.
+TEST_F(BallstickOutput, AScaleTheAtomFileCannotHoldIsAskedForAgain) {
+    const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water",
+                               "2\n" + first_answers + "0 0 0 0 0\n1000\n1\n0 0\nn\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output, "\ncfgshow> The radius 0.3 of class O scaled by 1000.0 does not fit the "
+                                   "ball-and-stick atom file, which holds radii from -9.999 to 99.999 - try again\n"
+                                   "\ncfgshow> Give overall scale factor on atom sizes: \n"
+                                   "cfgshow> Give plot rotation"))
+        << r.output;
+    EXPECT_EQ(lines_of(read_file(dir / "water.pgpa"))[0],
+              " O    0.20000E+01  0.20000E+01  0.20625E+01  0.300  1.000  0.000  0.000      1");
+    EXPECT_TRUE(contains(r.output, " Number of atoms in file =    12\n")) << r.output;
+}
+
+// The whole device text reaches ballstick, up to the 256 characters of a
+// host-command value.
+TEST(BallstickDevice, TheWholeDeviceTextReachesBallstick) {
+    for (const std::string& picture : {std::string("mixbox.png"), std::string(248, 'p') + ".png"}) {
+        SCOPED_TRACE(picture.size());
+        temp_folder dir;
+        write_file(dir / "water.ato", water_ato(four_waters));
+        host_setup h;
+        h.binaries = std::filesystem::path(program_path("ballstick")).parent_path().string();
+        h.pgout = picture + "/png";
+        write_file(dir / "hostcmds.txt", h.text());
+        const auto r =
+            run_cfgshow(dir.path(), dir.with_separator(), "water", "2\n" + first_answers + "0 0 0 0 0\n1\n0 0\nn\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(lines_of(read_file(dir / "mypgcfgshow.txt"))[2], h.pgout);
+        EXPECT_TRUE(contains(r.output, "\n " + h.pgout + "\n")) << "ballstick shows the device it opens";
+        EXPECT_GT(read_png((dir / picture).string()).width, 0);
+    }
+}
+
 TEST(ViewerFailures, AFailedViewerOrAnXyzFileThatCannotBeWrittenEndTheRunWithAnError) {
     struct case_ {
         std::string kind, answers;

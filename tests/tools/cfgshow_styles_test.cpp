@@ -100,6 +100,18 @@ TEST_F(StyleFiles, AFileReadOnlyInPartIsLeftAsItIsAndTheLineThatStoppedTheReadIs
          "run are not kept in it.\n"},
         {"gnubonds.txt", many_bonds,
          "\ncfgshow> Line 822 of gnubonds.txt is past the 820 bond types the table holds: \"C20 N 1 2 0.1\"\n"},
+        // Numbers their fields cannot hold: rewritten, they would be asterisks.
+        {"gnuatoms.txt", " 1.0 0.05 45.0\n O 7 1e38 1 15 1 0 0\n",
+         "\ncfgshow> Line 2 of gnuatoms.txt holds a number too large for its field: \"O 7 1e38 1 15 1 0 0\"\n"},
+        {"gnuatoms.txt", " 1.0 0.05 45.0\n H 6 0.2 2 15 0 1 0\n O 7 0.3 1 15 -5000 0 0\n",
+         "\ncfgshow> Line 3 of gnuatoms.txt holds a number too large for its field: \"O 7 0.3 1 15 -5000 0 0\"\n"},
+        {"gnuatoms.txt", " 1.0 0.05 45.0\n O 123456 0.3 1 15 1 0 0\n",
+         "Line 2 of gnuatoms.txt holds a number too large"},
+        {"gnubonds.txt", " 0.3 0.3 0.3 0.5 0.5 0.5 1e38\n O H 0.9 1.1 0.1\n",
+         "\ncfgshow> Line 1 of gnubonds.txt holds a number too large for its field: "
+         "\"0.3 0.3 0.3 0.5 0.5 0.5 1e38\"\n"},
+        {"gnubonds.txt", " 0.3 0.3 0.3 0.5 0.5 0.5 0.02\n O H 0.9 1.1 0.1\n H H 1.5 1.7 -1000\n",
+         "\ncfgshow> Line 3 of gnubonds.txt holds a number too large for its field: \"H H 1.5 1.7 -1000\"\n"},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
@@ -110,6 +122,29 @@ TEST_F(StyleFiles, AFileReadOnlyInPartIsLeftAsItIsAndTheLineThatStoppedTheReadIs
         EXPECT_EQ(read(c.file), c.text);
         std::filesystem::remove(dir / c.file);
     }
+}
+
+// Typed values the style files cannot hold are asked for again; what is
+// written reads back.
+TEST_F(StyleFiles, TypedValuesTheFilesCannotHoldAreAskedForAgain) {
+    const auto r = run("1e38 1 0 0\n0.3 -5000 0 0\n0.3 1 0 0\n123456 1\n7 -10000\n7 1\n0.2 0 1 0\n6 2\n"
+                       "O H 0.9 1.1 1e5\nO H -1000 1.1 0.1\nO H 0.9 1.1 0.1\n0 0 0 0 0\n1\n0 0\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string radius = "\ncfgshow> gnuatoms.txt holds a radius from -999.99999 to 9999.99999 and RGB "
+                               "values from -9.999 to 99.999 - try again\n"
+                               "\ncfgshow> Give radius and RGB values for class O  : ";
+    const std::string types = "\ncfgshow> gnuatoms.txt holds a character number and a line type from -9999 to 99999 "
+                              "- try again\n\ncfgshow> Give GNUplot character number and line type for class O  : ";
+    const std::string bond =
+        "\ncfgshow> gnubonds.txt holds lengths and a radius from -999.99999 to 9999.99999 - try again\n\ncfgshow> ? ";
+    EXPECT_TRUE(contains(r.output, radius + radius + "\ncfgshow> Give GNUplot")) << r.output;
+    EXPECT_TRUE(contains(r.output, types + types + "\ncfgshow> Give radius")) << r.output;
+    EXPECT_TRUE(contains(r.output, bond + bond + "\ncfgshow> ? \ncfgshow> Total")) << r.output;
+    EXPECT_EQ(read("gnuatoms.txt"), " 1.0 0.05 45.0\n"
+                                    " O       7    0.30000     1    15  1.000  0.000  0.000\n"
+                                    " H       6    0.20000     2    15  0.000  1.000  0.000\n");
+    EXPECT_EQ(read("gnubonds.txt"), "    0.20000    0.20000    0.20000    0.10000    0.10000    0.10000    0.05000\n"
+                                    " O   H      0.90000    1.10000    0.10000\n");
 }
 
 TEST_F(StyleFiles, StyleFilesThatCannotBeWrittenBackAreNamedWithTheReason) {

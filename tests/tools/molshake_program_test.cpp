@@ -219,5 +219,51 @@ TEST(MolshakeProgram, TemplateGroupsAreCheckedAgainstCapacity) {
     EXPECT_EQ(read_file(f / "box.ato"), before);
 }
 
+// A configuration cut short by a full disk (here a file-size limit, its
+// signal ignored so the write fails with an error) names the file and the
+// system's reason, ends the run with an error status and leaves the old file.
+TEST(MolshakeProgram, AConfigurationThatCannotBeWrittenNamesTheReason) {
+    struct case_ {
+        const char* program;
+        std::vector<std::string> words;
+        std::string answers;
+        const char* file;
+        int limit;  // bytes
+    };
+    // The .mol file (some 400 bytes) fits below 600 bytes, the template
+    // (some 800) below 2000 and the .xyz file (some 2200) below 3000; the
+    // box of 20 molecules (some 6000) does not.
+    const case_ cases[] = {
+        {"molbuild", {"wat"}, "", "wat.ato", 600},
+        {"molshake", {"box", "2", "1"}, "", "box.ato", 2000},
+        {"cfgshow", {"box"}, "3\n1\n0\n", "box.ato", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        folder f;
+        f.box_of(water_mol, "wat", 20, 6.0, "box");
+        if (std::string(c.program) == "molbuild") fs::remove(f / "wat.ato");
+        const bool existed = fs::exists(f / c.file);
+        const std::string before = existed ? read_file(f / c.file) : "";
+        std::vector<std::string> args{"-c",
+                                      "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(c.limit) +
+                                          " \"$0\" \"$@\"",
+                                      program_path(c.program), f.with_separator(), c.program};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const auto r = run_program("/bin/sh", args, c.answers, f.path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(count_of(r.output, "moloutc> Problems with file "), 1u) << "only the box fails: " << r.output;
+        const std::string name = f.with_separator() + c.file;
+        EXPECT_TRUE(contains(r.output, "\nmoloutc> Problems with file " + name + "\n\nmoloutc> " + name +
+                                           ": File too large\n"))
+            << r.output;
+        EXPECT_EQ(fs::exists(f / c.file), existed);
+        if (existed) {
+            EXPECT_EQ(read_file(f / c.file), before);
+        }
+        EXPECT_FALSE(fs::exists(f / "box.xyz")) << "nothing is shown";
+    }
+}
+
 }  // namespace
 }  // namespace suite
