@@ -227,7 +227,8 @@ TEST(RunningAverages, RefusesToDestroyAnAccumulationItCannotFoldInto) {
             ADD_FAILURE() << "not refused";
         } catch (const program_stop& s) {
             std::string expected = rc.message;
-            for (std::size_t p; (p = expected.find("G0")) != std::string::npos;)
+            // Go on after each replacement: the folder's own name may hold "G0".
+            for (std::size_t p = 0; (p = expected.find("G0", p)) != std::string::npos; p += stem.size() + 1)
                 expected.replace(p, 2, stem + "0");
             EXPECT_EQ(std::string(s.what()).substr(0, expected.size()), expected);
         }
