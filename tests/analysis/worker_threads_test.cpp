@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,18 @@ namespace {
 int live_threads() {
     int n = 0;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// The live threads once they are down to `want`, or after 5 s.  A joined
+// thread has ended, but on a busy machine the system may list it a moment
+// longer; a worker left waiting (as OpenMP's are) stays listed for good.
+int threads_settled_at(int want) {
+    int n = live_threads();
+    for (int waited = 0; n != want && waited < 5000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        n = live_threads();
+    }
     return n;
 }
 
@@ -45,7 +58,7 @@ TEST(WorkerThreads, EveryWorkerRunsOnceOnAThreadOfItsOwnAndEachTaskIsTakenOnce) 
     for (std::size_t a = 0; a < ids.size(); ++a) {
         for (std::size_t b = a + 1; b < ids.size(); ++b) EXPECT_NE(ids[a], ids[b]) << a << ' ' << b;
     }
-    EXPECT_EQ(live_threads(), before);
+    EXPECT_EQ(threads_settled_at(before), before);
 
     // A worker that throws: the others finish, then the caller sees it.
     std::vector<int> finished(4, 0);
@@ -91,7 +104,7 @@ TEST(WorkerThreads, NoThreadOutlivesThePairHistogramOrThePairSums) {
     }
     for (const int threads : {0, 4}) {
         pair_histogram(pair_atoms{x, y, z, type, molecule, 1}, 50, 0.01f, threads);
-        EXPECT_EQ(live_threads(), before) << "after the histogram on " << threads << " threads";
+        EXPECT_EQ(threads_settled_at(before), before) << "after the histogram on " << threads << " threads";
     }
     auto table = std::make_unique<lgamma_table>();
     int nfact = ylmfit_factorials;
@@ -105,7 +118,7 @@ TEST(WorkerThreads, NoThreadOutlivesThePairHistogramOrThePairSums) {
     for (const int threads : {0, 4}) {
         set.threads = threads;
         orientational_pair_sums(*table, list, cg, mols, set);
-        EXPECT_EQ(live_threads(), before) << "after the pair sums on " << threads << " threads";
+        EXPECT_EQ(threads_settled_at(before), before) << "after the pair sums on " << threads << " threads";
     }
 }
 
