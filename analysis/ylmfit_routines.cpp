@@ -2,6 +2,8 @@
 // streams, no allocation; only <cmath>, which libm serves.
 #include "analysis/ylmfit_routines.h"
 
+#include "config/small_d_recurrence.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -46,10 +48,8 @@ float dlm(const lgamma_table& t, int l_, int m_, int n_, float x_) {
     if (x >= 1) return m == n ? 1.0f : 0.0f;
     if (x <= -1) return n == -m ? ((l + m) % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
     // The alternating sum over k cancels for large l (terms of 1e35 for
-    // results of order 1 at l = 125), so the element is not summed but
-    // carried up from the lowest order j0 = max(|m|, |n|), where the sum has
-    // a single term, by the three-term recurrence in j (that of the Jacobi
-    // polynomials), which is stable upwards.
+    // results of order 1 at l = 125), so only its single term at the lowest
+    // order j0 = max(|m|, |n|) is taken, and carried up to l.
     const i64 am = m < 0 ? -m : m, an = n < 0 ? -n : n;
     const i64 j0 = am > an ? am : an;
     const i64 k = m - n > 0 ? m - n : 0;  // the one term of the sum at j0
@@ -59,24 +59,7 @@ float dlm(const lgamma_table& t, int l_, int m_, int n_, float x_) {
                       0.5L * (lf(t, j0 - m) + lf(t, j0 + m) + lf(t, j0 + n) + lf(t, j0 - n)) - lf(t, j0 + m - k) -
                       lf(t, j0 - n - k) - lf(t, k - m + n) - lf(t, k));
     if (k % 2 != 0) d = -d;
-    wide before = 0;  // the element at j - 2
-    i64 j = j0 + 1;
-    if (j0 == 0 && l > 0) {  // m = n = 0: d^1_00 = cos beta
-        before = d;
-        d = x;
-        j = 2;
-    }
-    const auto root = [m, n](i64 i) {
-        return std::sqrt(static_cast<wide>(i * i - m * m) * static_cast<wide>(i * i - n * n));
-    };
-    for (; j <= l; ++j) {
-        const wide w = static_cast<wide>(j);
-        const wide next = ((2 * w - 1) * (w * (w - 1) * x - static_cast<wide>(m * n)) * d - w * root(j - 1) * before) /
-                          ((w - 1) * root(j));
-        before = d;
-        d = next;
-    }
-    return static_cast<float>(d);
+    return static_cast<float>(climb_small_d(d, x, l, m, n, j0));
 }
 
 float cgcoef(const lgamma_table& t, int j1_, int j2_, int j_, int m1_, int m2_) {

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "config/geometry.h"
+#include "config/small_d_recurrence.h"
 #include "framework/colio.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
@@ -38,10 +39,9 @@ float dlm(const gamln_table& t, int l, int m, int n, float costh) {
     // At beta = 0 and beta = pi a single term of the sum is left.
     if (costh >= 1.0f) return m == n ? 1.0f : 0.0f;
     if (costh <= -1.0f) return n == -m ? ((l + m) % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
-    // The alternating sum over k cancels beyond l of about 50, so the
-    // element starts at the lowest order j0 = max(|m|, |n|), where the sum
-    // has a single term, and is carried up to l by the three-term recurrence
-    // in j, which is stable upwards.
+    // The alternating sum over k cancels beyond l of about 50, so only its
+    // single term at the lowest order j0 = max(|m|, |n|) is taken, and
+    // carried up to l.
     const double x = costh;
     const int j0 = std::max(std::abs(m), std::abs(n));
     const int k = std::max(m - n, 0);
@@ -50,22 +50,7 @@ float dlm(const gamln_table& t, int l, int m, int n, float costh) {
                         (2 * j0 + m - n - 2 * k) * lc + (2 * k - m + n) * ls - lf(t, j0 + m - k) - lf(t, j0 - n - k) -
                         lf(t, k - m + n) - lf(t, k));
     if (k % 2 != 0) d = -d;
-    double before = 0.0;  // the element at j - 2
-    int j = j0 + 1;
-    if (j0 == 0 && l > 0) {  // m = n = 0: d^1_00 = cos beta
-        before = d;
-        d = x;
-        j = 2;
-    }
-    const auto root = [m, n](int i) { return std::sqrt(double(i * i - m * m) * double(i * i - n * n)); };
-    for (; j <= l; ++j) {
-        const double w = j;
-        const double next = ((2 * w - 1) * (w * (w - 1) * x - double(m) * n) * d - w * root(j - 1) * before) /
-                            ((w - 1) * root(j));
-        before = d;
-        d = next;
-    }
-    return static_cast<float>(d);
+    return static_cast<float>(climb_small_d(d, x, l, m, n, j0));
 }
 
 float cgcoef(const gamln_table& t, int l1, int l2, int l, int m1, int m2) {
