@@ -753,53 +753,86 @@ void write_records(ato_writer& wr, const configuration& cfg) {
     }
 }
 
+// The partner, axis and member numbers of one molecule as the file gives
+// them (its atoms first..last, its rotation groups g0+1..g0+ng), and what
+// they become when moved by `shift`.
+struct molecule_numbers {
+    configuration& cfg;
+    int first, last, g0, ng;
+
+    template <class F>
+    void each(F f) const {
+        auto& mi = cfg.mi;
+        for (int i = first; i <= last; ++i) {
+            for (int k = 1; k <= mi.npartners[i]; ++k) f(mi.partner(i, k));
+        }
+        for (int g = g0 + 1; g <= g0 + ng; ++g) {
+            f(mi.group_axis1[g]);
+            f(mi.group_axis2[g]);
+            for (int k = 1; k <= mi.group_size[g]; ++k) f(mi.group_member(g, k));
+        }
+    }
+
+    // Every number moved lands on an atom of the molecule.  64-bit sums:
+    // numbers from a damaged file must not overflow here.
+    bool fit(long long shift) const {
+        bool inside = true;
+        each([&](int v) { inside = inside && v + shift >= first && v + shift <= last; });
+        return inside;
+    }
+
+    // Moved, no atom is its own partner and the lists agree: A lists B
+    // exactly when B lists A.  Only for a shift that fits.
+    bool agree(long long shift) const {
+        std::vector<std::pair<int, int>> bonds;
+        for (int i = first; i <= last; ++i) {
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k)
+                bonds.emplace_back(i, static_cast<int>(cfg.mi.partner(i, k) + shift));
+        }
+        std::sort(bonds.begin(), bonds.end());
+        return std::all_of(bonds.begin(), bonds.end(), [&bonds](const auto& b) {
+            return b.first != b.second &&
+                   std::binary_search(bonds.begin(), bonds.end(), std::pair{b.second, b.first});
+        });
+    }
+
+    void move(long long shift) {
+        each([shift](int& v) { v = static_cast<int>(v + shift); });
+    }
+};
+
 }  // namespace
 
 void bondnumbers(configuration& cfg) {
-    auto& mi = cfg.mi;
     int group = 0;
     for (int m = 1; m <= cfg.ci.nmol; ++m) {
-        const int first = cfg.ci.mol_first[m];
-        const int last = cfg.ci.mol_last[m];
-        const int ng = cfg.ci.mol_ngroups[m];
-        // The writer numbers from 1 within each molecule.  Older files number
-        // through the whole file; only where some number cannot be one within
-        // the molecule is the smallest partner taken for the first atom (a
-        // molecule whose first atom has no partner still reads as written).
-        const int count = last - first + 1;
-        bool within = true;
-        auto check = [&within, count](int v) { within = within && v >= 1 && v <= count; };
+        molecule_numbers numbers{cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], group,
+                                 cfg.ci.mol_ngroups[m]};
+        // The writer numbers from 1 within each molecule; older files number
+        // through the whole file, and the smallest partner number is taken
+        // for the molecule's first atom (nothing moves without partners).
+        // Numbers that fit the molecule both ways are read the older way
+        // unless only the writer's way gives partner lists that agree.
+        const int first = numbers.first;
         bool any = false;
         int f = 0;
-        for (int i = first; i <= last; ++i) {
-            for (int k = 1; k <= mi.npartners[i]; ++k) {
-                const int j = mi.partner(i, k);
-                check(j);
+        for (int i = first; i <= numbers.last; ++i) {
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                const int j = cfg.mi.partner(i, k);
                 if (!any || j < f) f = j;
                 any = true;
             }
         }
-        for (int g = group + 1; g <= group + ng; ++g) {
-            check(mi.group_axis1[g]);
-            check(mi.group_axis2[g]);
-            for (int k = 1; k <= mi.group_size[g]; ++k) check(mi.group_member(g, k));
-        }
-        if (within) f = 1;
-        if ((within || any) && f != first) {
-            // 64-bit sums: numbers from a damaged file must not overflow here
-            // (the checks after the renumbering reject them).
-            const long long shift = static_cast<long long>(first) - f;
-            auto move = [shift](int& v) { v = static_cast<int>(v + shift); };
-            for (int i = first; i <= last; ++i) {
-                for (int k = 1; k <= mi.npartners[i]; ++k) move(mi.partner(i, k));
-            }
-            for (int g = group + 1; g <= group + ng; ++g) {
-                move(mi.group_axis1[g]);
-                move(mi.group_axis2[g]);
-                for (int k = 1; k <= mi.group_size[g]; ++k) move(mi.group_member(g, k));
-            }
-        }
-        group += ng;
+        const long long older = any ? static_cast<long long>(first) - f : 0;
+        const long long within = first - 1;
+        long long shift = older;
+        if (within != older && numbers.fit(within) &&
+            (!numbers.fit(older) || (numbers.agree(within) && !numbers.agree(older))))
+            shift = within;
+        // Numbers that fit neither way are moved the older way and refused
+        // by the checks after the renumbering.
+        if (shift != 0) numbers.move(shift);
+        group += numbers.ng;
     }
 }
 

@@ -59,11 +59,14 @@ void molecule_masses(configuration& cfg);
 void form_type_pairs(configuration& cfg);
 
 // Turns the partner numbers, axis atoms and group members of each molecule
-// into atom numbers of the whole configuration.  Numbers that all lie
-// within 1..(atom count of the molecule) count from its first atom, as the
-// writer writes them; otherwise (an older file numbered through the whole
-// file) the molecule's numbers are shifted so that the smallest partner
-// number becomes its first atom.
+// into atom numbers of the whole configuration.  Two readings of a
+// molecule's numbers: counted from its first atom (1 = first atom), as the
+// writer writes them, and the older one, shifted so that the smallest partner
+// number becomes its first atom (no shift without partners).  A reading
+// counts when every number lands on an atom of the molecule; when both count,
+// the writer's is taken only if its partner lists agree (no atom its own
+// partner, A lists B exactly when B lists A) and the older one's do not.
+// Numbers that fit neither reading are shifted the older way.
 void bondnumbers(configuration& cfg);
 
 }  // namespace suite

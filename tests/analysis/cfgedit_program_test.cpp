@@ -302,6 +302,25 @@ TEST(CfgeditProgram, AMoleculeWhoseFirstAtomLostItsPartnersReadsBackAsSaved) {
     EXPECT_EQ(difference(f.file(), saved), "");
 }
 
+// An older file numbered through the whole file: molecule 2 (atoms 2..5)
+// lists 3 and 4 from its first atom, 2 from those two, nothing from the
+// charge-only site 5.  Its numbers also fit the molecule counted from its
+// first atom, where atom 3 would be its own partner.
+TEST(CfgeditProgram, AMoleculeNumberedThroughTheFileIsSavedWithItsOwnPartners) {
+    const fixture_molecule mol{
+        1, 1, 1, {{"A", 0, 0, 0, {3, 4}}, {"H", 0, 0, 1, {2}}, {"H", 0, 1, 0, {2}}, {"Q", 0, 0, 0, {}}}};
+    cfgedit_folder f(ato_text(10.0, {single_atom("B", 0, 0, 0), mol}), "g.ato");
+    const auto r = f.run(save, "g");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Saved counted from the molecule's first atom: 1 -> 2 3, 2 -> 1, 3 -> 1.
+    const auto lines = lines_of(f.file("g.ato"));
+    ASSERT_GT(lines.size(), 19u);
+    EXPECT_EQ(lines[10], "  2    2 0.100E+01    3 0.100E+01");
+    EXPECT_EQ(lines[13], "  1    1 0.100E+01");
+    EXPECT_EQ(lines[16], "  1    1 0.100E+01");
+    EXPECT_EQ(lines[19], "  0");
+}
+
 // Every number of an answer is checked; a refused answer changes nothing.
 TEST(CfgeditProgram, RefusedAnswersLeaveTheConfigurationAsItWas) {
     const std::string canonical = saved_unchanged(mixed_box());

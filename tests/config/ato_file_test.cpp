@@ -364,101 +364,157 @@ TEST(AtoFile, TrailerEndsAtALineThatDoesNotBeginWithAnInteger) {
     EXPECT_EQ(cfg.ran.iv[31], 32);
 }
 
-TEST(AtoFile, MoleculeWhoseFirstAtomIsNobodysPartnerIsRenumbered) {
-    temp_folder dir;
-    // Globally numbered partners; in molecule 2 (atoms 3..5) only atoms 4 and 5
-    // are partners.  5 is beyond its three atoms, so its smallest number, 4,
-    // becomes its first atom, 3.
-    write_file(dir / "g.ato", R"(    2   10.0   300.0
- 0.0 0.0 0.0 0.0 0.0 1.0
-    2  0.0 0.0 0.0  0.0 0.0 0.0  1
- A         1
-  0.0 0.0 0.0
-  1  2 1.0
- A         2
-  1.0 0.0 0.0
-  1  1 1.0
-  0
-    3  1.0 1.0 1.0  0.0 0.0 0.0  2
- A         1
-  0.0 0.0 0.0
-  0
- A         2
-  0.0 0.0 1.0
-  1  5 1.0
- A         3
-  0.0 0.0 2.0
-  1  4 1.0
-  1
- ROT
-  4 5
-  1 5
- A   C    0
- 0.0 0.0 1.0 0.0 0.0
- 0.0 0.0
-)");
-    configuration cfg;
-    ASSERT_EQ(load(cfg, (dir / "g.ato").string()), 0);
-    EXPECT_EQ(cfg.mi.partner(1, 1), 2) << "molecule 1 starts with a partner: unchanged";
-    EXPECT_EQ(cfg.mi.partner(4, 1), 4);
-    EXPECT_EQ(cfg.mi.partner(5, 1), 3);
-    EXPECT_EQ(cfg.mi.group_axis1[1], 3);
-    EXPECT_EQ(cfg.mi.group_axis2[1], 4);
-    EXPECT_EQ(cfg.mi.group_member(1, 1), 4) << "members move with the partners";
+// ---------------------------------------------------------------------------
+// Partner, axis and member numbers: counted from each molecule's first atom
+// as the writer writes them, or through the whole file (or from some other
+// start) as older files do.  Each row is a file and the atom numbers of the
+// whole configuration that its numbers must become, worked out by hand.
+
+struct numbered_group {
+    int axis1 = 0, axis2 = 0;
+    std::vector<int> members;
+};
+
+// One molecule: partner lists (one per atom) and groups as the file gives
+// them, then as they must read.
+struct numbered_molecule {
+    std::vector<std::vector<int>> partners;
+    std::vector<numbered_group> groups;
+    std::vector<std::vector<int>> want_partners;
+    std::vector<numbered_group> want_groups;
+};
+
+struct numbering_case {
+    const char* name;
+    std::vector<numbered_molecule> molecules;
+};
+
+// Every atom labelled A, every partner distance 1.0.
+std::string numbered_file(const std::vector<numbered_molecule>& molecules) {
+    std::ostringstream s;
+    s << ' ' << molecules.size() << " 10.0 300.0\n 0.0 0.0 0.1 0.0 0.0 1.0\n";
+    for (std::size_t m = 0; m < molecules.size(); ++m) {
+        const auto& mol = molecules[m];
+        s << ' ' << mol.partners.size() << " 0.0 0.0 0.0 0.0 0.0 0.0 " << m + 1 << '\n';
+        for (const auto& list : mol.partners) {
+            s << " A\n 0.0 0.0 0.0\n " << list.size();
+            for (const int p : list) s << ' ' << p << " 1.0";
+            s << '\n';
+        }
+        s << ' ' << mol.groups.size() << '\n';
+        for (const auto& g : mol.groups) {
+            s << " ROT\n " << g.axis1 << ' ' << g.axis2 << "\n " << g.members.size();
+            for (const int a : g.members) s << ' ' << a;
+            s << '\n';
+        }
+    }
+    s << " A   C    0\n 0.0 0.0 1.0 0.0 0.0\n 0.0 0.0\n";
+    return s.str();
 }
 
-// Numbers that all fit the molecule count from its first atom, as the writer
-// writes them, whether or not the first atom is anybody's partner.
-TEST(AtoFile, NumbersWithinTheMoleculeCountFromItsFirstAtom) {
+void expect_numbers(const configuration& cfg, const std::vector<numbered_molecule>& molecules) {
+    ASSERT_EQ(cfg.ci.nmol, static_cast<int>(molecules.size()));
+    int g = 0;
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        SCOPED_TRACE("molecule " + std::to_string(m));
+        const auto& want = molecules[static_cast<std::size_t>(m - 1)];
+        ASSERT_EQ(cfg.ci.mol_natoms[m], static_cast<int>(want.want_partners.size()));
+        for (int a = 0; a < cfg.ci.mol_natoms[m]; ++a) {
+            const int i = cfg.ci.mol_first[m] + a;
+            std::vector<int> got;
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) got.push_back(cfg.mi.partner(i, k));
+            EXPECT_EQ(got, want.want_partners[static_cast<std::size_t>(a)]) << "partners of atom " << i;
+        }
+        ASSERT_EQ(cfg.ci.mol_ngroups[m], static_cast<int>(want.want_groups.size()));
+        for (const auto& w : want.want_groups) {
+            ++g;
+            EXPECT_EQ(cfg.mi.group_axis1[g], w.axis1) << "group " << g;
+            EXPECT_EQ(cfg.mi.group_axis2[g], w.axis2) << "group " << g;
+            std::vector<int> got;
+            for (int k = 1; k <= cfg.mi.group_size[g]; ++k) got.push_back(cfg.mi.group_member(g, k));
+            EXPECT_EQ(got, w.members) << "members of group " << g;
+        }
+    }
+}
+
+// The file read, then what the writer makes of it read back.
+void expect_read_and_read_back(const std::vector<numbered_molecule>& molecules) {
     temp_folder dir;
-    // Molecule 2 (atoms 2..4): atom 1 bound to nothing, 2 and 3 to each
-    // other; molecule 3 (atoms 5..6): a rotation group but no partners.
-    write_file(dir / "w.ato", R"(    3   10.0   300.0
- 0.0 0.0 0.0 0.0 0.0 1.0
-    1  0.0 0.0 0.0  0.0 0.0 0.0  1
- A         1
-  0.0 0.0 0.0
-  0
-  0
-    3  1.0 1.0 1.0  0.0 0.0 0.0  2
- A         1
-  0.0 0.0 0.0
-  0
- A         2
-  0.0 0.0 1.0
-  1  3 1.0
- A         3
-  0.0 0.0 2.0
-  1  2 1.0
-  1
- ROT
-  2 3
-  1 3
-    2  2.0 2.0 2.0  0.0 0.0 0.0  3
- A         1
-  0.0 0.0 0.0
-  0
- A         2
-  0.0 0.0 1.0
-  0
-  1
- ROT
-  1 2
-  1 2
- A   C    0
- 0.0 0.0 1.0 0.0 0.0
- 0.0 0.0
-)");
+    write_file(dir / "n.ato", numbered_file(molecules));
     configuration cfg;
-    ASSERT_EQ(load(cfg, (dir / "w.ato").string()), 0);
-    EXPECT_EQ(cfg.mi.npartners[2], 0);
-    EXPECT_EQ(cfg.mi.partner(3, 1), 4);
-    EXPECT_EQ(cfg.mi.partner(4, 1), 3);
-    EXPECT_EQ(cfg.mi.group_axis1[1], 3);
-    EXPECT_EQ(cfg.mi.group_member(1, 1), 4);
-    EXPECT_EQ(cfg.mi.group_axis1[2], 5);
-    EXPECT_EQ(cfg.mi.group_axis2[2], 6);
-    EXPECT_EQ(cfg.mi.group_member(2, 1), 6);
+    std::string console;
+    ASSERT_EQ(load(cfg, (dir / "n.ato").string(), &console), 0) << console;
+    expect_numbers(cfg, molecules);
+    std::ostringstream out;
+    ASSERT_TRUE(moloutc(cfg, out, (dir / "back.ato").string())) << out.str();
+    configuration back;
+    ASSERT_EQ(load(back, (dir / "back.ato").string(), &console), 0) << console;
+    SCOPED_TRACE("written and read back");
+    expect_numbers(back, molecules);
+}
+
+TEST(AtoFile, PartnerAxisAndMemberNumbersReadAsTheirWriterMeantThem) {
+    const std::vector<numbering_case> cases = {
+        // As the writer writes them.  Molecule 2 (atoms 4..7) fits the older
+        // shift (by 2) too, but then atom 5 would be its own partner.
+        {"from the first atom, first atom without partners, molecules first, second and third",
+         {{{{}, {3}, {2}}, {{2, 3, {1}}}, {{}, {3}, {2}}, {{2, 3, {1}}}},
+          {{{}, {3, 4}, {2}, {2}}, {{2, 3, {4}}}, {{}, {6, 7}, {5}, {5}}, {{5, 6, {7}}}},
+          {{{}, {3}, {2}}, {{3, 2, {1}}}, {{}, {10}, {9}}, {{10, 9, {8}}}}}},
+        {"from the first atom, first atom a partner, molecules first, second and third",
+         {{{{2}, {1}}, {{1, 2, {2}}}, {{2}, {1}}, {{1, 2, {2}}}},
+          {{{2, 3}, {1}, {1}}, {{1, 2, {3}}}, {{4, 5}, {3}, {3}}, {{3, 4, {5}}}},
+          {{{2}, {1}}, {{2, 1, {1}}}, {{7}, {6}}, {{7, 6, {6}}}}}},
+        // Molecule 2 (atoms 2..4) read unshifted would make atom 3 its own
+        // partner; molecule 3 (atoms 5..6) has a group and no partners.
+        {"from the first atom, a lone atom first, a group without partners last",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {3}, {2}}, {{2, 3, {3}}}, {{}, {4}, {3}}, {{3, 4, {4}}}},
+          {{{}, {}}, {{1, 2, {2}}}, {{}, {}}, {{5, 6, {6}}}}}},
+        // Molecule 2 (atoms 2..5) shifted by the smallest partner (3 to 2)
+        // would have 4 list 3 and 5 list 2, neither listed back.
+        {"from the first atom, partners only among its later atoms",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {}, {4}, {3}}, {{3, 4, {4}}}, {{}, {}, {5}, {4}}, {{4, 5, {5}}}}}},
+        // The reported file, with a group: atoms 2..5, atom 5 a lone site.
+        // Counted from the first atom, atom 3 would be its own partner.
+        {"through the file, first atom a partner, numbers that fit from the first atom too",
+         {{{{}}, {}, {{}}, {}},
+          {{{3, 4}, {2}, {2}, {}}, {{2, 3, {4}}}, {{3, 4}, {2}, {2}, {}}, {{2, 3, {4}}}}}},
+        // Molecule 2 (atoms 4..9) counted from its first atom: 4 lists 8 and
+        // 9, which list nobody.
+        {"through the file, first atoms partners, molecules first, second and third",
+         {{{{2, 3}, {1}, {1}}, {{1, 2, {3}}}, {{2, 3}, {1}, {1}}, {{1, 2, {3}}}},
+          {{{5, 6}, {4}, {4}, {}, {}, {}}, {{4, 5, {6}}}, {{5, 6}, {4}, {4}, {}, {}, {}}, {{4, 5, {6}}}},
+          {{{11}, {10}}, {{10, 11, {11}}}, {{11}, {10}}, {{10, 11, {11}}}}}},
+        // Atom 3 lists atom 2 alone; counted from the first atom it would
+        // be its own partner.
+        {"through the file, first atom a partner of one atom that it does not list",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {2}, {}}, {{3, 2, {3}}}, {{}, {2}, {}}, {{3, 2, {3}}}}}},
+        {"from 11 and from 21: beyond the molecules, shifted by the smallest partner",
+         {{{{12}, {11}}, {{11, 12, {12}}}, {{2}, {1}}, {{1, 2, {2}}}},
+          {{{22, 23}, {21}, {21}}, {{21, 22, {23}}}, {{4, 5}, {3}, {3}}, {{3, 4, {5}}}}}},
+        // Molecule 2 (atoms 3..6) numbered from 2: shifted by 1, not by 2
+        // (then atom 4 would be its own partner).
+        {"numbered one short, numbers that fit from the first atom too",
+         {{{{2}, {1}}, {}, {{2}, {1}}, {}},
+          {{{3}, {2, 4}, {3}, {}}, {{2, 3, {4}}}, {{4}, {3, 5}, {4}, {}}, {{3, 4, {5}}}}}},
+        // Molecule 2 (atoms 3..5): 5 is beyond it, so its smallest partner 4
+        // becomes its first atom, whatever that makes of its lists.
+        {"through the file, first atom nobody's partner, a number beyond the molecule",
+         {{{{2}, {1}}, {}, {{2}, {1}}, {}},
+          {{{}, {5}, {4}}, {{4, 5, {5}}}, {{}, {4}, {3}}, {{3, 4, {4}}}}}},
+        // Without partners both readings pass alike: the older one (nothing
+        // moves) is kept.
+        {"a group without partners whose numbers fit both ways",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {}, {}}, {{2, 3, {3}}}, {{}, {}, {}}, {{2, 3, {3}}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_read_and_read_back(c.molecules);
+    }
 }
 
 // ---------------------------------------------------------------------------
