@@ -216,9 +216,12 @@ bool safe_file_writer::prepare() {
         failed(errno);
         ok = false;
     }
-    // A new file gets the permissions any newly created file would get; a
-    // replaced file keeps its own.
-    const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~current_umask());
+    // A replaced file keeps its own permissions.  A new file gets those any
+    // newly created file would get, and so does one that replaces a symbolic
+    // link: the link goes, and what it points to is not this file.
+    struct stat own {};
+    const bool replaces_file = ::lstat(target_.c_str(), &own) == 0 && !S_ISLNK(own.st_mode);
+    const mode_t mode = replaces_file ? (own.st_mode & 07777) : (0666 & ~current_umask());
     if (ok && ::fchmod(fd_, mode) != 0) {
         failed(errno);
         ok = false;

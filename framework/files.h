@@ -51,7 +51,10 @@ std::string system_error_text(int error_number);
 // the target only when everything was written, so a failed or interrupted
 // write leaves the old file as it was.  A target that is a folder, a file
 // that may not be written, or a name longer than a folder entry can hold is
-// refused before the rename; error() says why a write failed.
+// refused before the rename; error() says why a write failed.  A replaced
+// file keeps its permissions; a new file, and one that replaces a symbolic
+// link (rather than what the link points to), gets those of any file newly
+// created under the user's file-creation mask.
 class safe_file_writer {
 public:
     // The temporary name ends with `temp_ending` when one is given (for a

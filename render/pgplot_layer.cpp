@@ -277,13 +277,21 @@ std::string write_failure(const std::string& file) {
     return error != 0 ? system_error_text(error) : "the graphics library did not finish it";
 }
 
+// What became of a device that finish_apart closed.
+struct apart_result {
+    bool finished = false;  // the child finished the picture
+    int no_child = 0;       // the error number when no child could be made
+};
+
 // Closes the current device `d` in a child process, so that a library that
 // fails while finishing the file takes only the child with it.  This
 // process's own copy of the device then finishes into /dev/null, which lets
-// the library free it without writing the file a second time.  True when
-// the child finished.
-bool finish_apart(const open_device& d) {
+// the library free it without writing the file a second time.  When no
+// child can be made the device is left open: the library's own close here
+// would meet the very failure the child is there to contain.
+apart_result finish_apart(const open_device& d) {
     const pid_t pid = ::fork();
+    if (pid < 0) return {false, errno};
     if (pid == 0) {
         // The child's dying words, should the library fail, and its core
         // are nobody's concern: the file tells.
@@ -293,10 +301,6 @@ bool finish_apart(const open_device& d) {
         ::setrlimit(RLIMIT_CORE, &no_core);
         cpgclos();
         ::_exit(0);
-    }
-    if (pid < 0) {
-        cpgclos();
-        return true;
     }
     int status = 0;
     pid_t done = 0;
@@ -311,7 +315,13 @@ bool finish_apart(const open_device& d) {
         finished = false;  // the second finish goes into the file, which is then dropped
     }
     cpgclos();
-    return finished;
+    return {finished, 0};
+}
+
+// Drops the picture `p`; the failure, naming the file and `why`.
+std::string drop_picture(safe_file_writer& p, const std::string& why) {
+    p.abandon();
+    return "The picture " + p.target() + " could not be written: " + why;
 }
 
 // Puts the picture of the closed device `d` in place, or drops it when the
@@ -319,13 +329,8 @@ bool finish_apart(const open_device& d) {
 std::string put_in_place(open_device& d, bool finished) {
     if (!d.picture) return {};
     safe_file_writer& p = *d.picture;
-    const std::string failed = "The picture " + p.target() + " could not be written: ";
-    if (!finished || !picture_complete(p.temp(), *d.type)) {
-        const std::string why = write_failure(p.temp());
-        p.abandon();
-        return failed + why;
-    }
-    if (!p.commit()) return failed + p.error();
+    if (!finished || !picture_complete(p.temp(), *d.type)) return drop_picture(p, write_failure(p.temp()));
+    if (!p.commit()) return drop_picture(p, p.error());
     return {};
 }
 
@@ -375,16 +380,25 @@ void page() {
 
 std::string pgend() {
     std::string failure;
+    bool left_open = false;
     for (auto& d : devices()) {
         cpgslct(d.id);
-        bool finished = true;
-        if (d.type->finish_apart) finished = finish_apart(d);
-        else cpgclos();
-        const std::string why = put_in_place(d, finished);
+        std::string why;
+        if (!d.type->finish_apart) {
+            cpgclos();
+            why = put_in_place(d, true);
+        } else if (const apart_result r = finish_apart(d); r.no_child != 0) {
+            left_open = true;
+            why = drop_picture(*d.picture,
+                               "no process could be made to finish it (" + system_error_text(r.no_child) + ")");
+        } else {
+            why = put_in_place(d, r.finished);
+        }
         if (failure.empty()) failure = why;
     }
     devices().clear();
-    if (device_is_open()) cpgend();
+    // Nor may the library's own end finish a device left open.
+    if (!left_open && device_is_open()) cpgend();
     return failure;
 }
 

@@ -45,7 +45,10 @@ void page();
 // whole, replacing a symbolic link of that name rather than what the link
 // points to; a picture cut short (a file-size limit, a full disk) is dropped
 // and the old file stays.  Returns an empty text, or the first failure:
-// "The picture <file> could not be written: <reason>".
+// "The picture <file> could not be written: <reason>".  PostScript and EPS
+// pictures are finished in a child process; when none can be made, the
+// picture is dropped and its device left open in the library, and the
+// caller must end the run.
 std::string pgend();
 
 // PGPLOT's no-device check: true (with a warning naming `routine`) when no

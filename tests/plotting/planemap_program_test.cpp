@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 #include "tests/plotting/coefficient_fixtures.h"
 #include "tests/plotting/picture_blobs.h"
@@ -230,6 +231,58 @@ TEST(Planemap, APictureReplacesALinkOfItsNameAndOnlyAWholePictureReplacesAFile) 
     EXPECT_TRUE(read_file(dir / "p.png") == whole) << "the old picture stays";
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "p.png", "precious.txt", "q.png",
                                                                "randomno.dat", "run.YLMFIT.h01"}));
+}
+
+// The picture and the random state (a text file) a run makes get the
+// permissions any new file gets under the user's file-creation mask, and so
+// does one that replaces a symbolic link of its name (the link is replaced,
+// what it points to stays as it was); a file that is replaced keeps its own.
+TEST(Planemap, NewFilesGetTheModeOfTheFileCreationMask) {
+    auto octal = [](unsigned mode) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04o", mode);
+        return std::string(text);
+    };
+    auto mode_of = [&octal](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? octal(st.st_mode & 07777) : "missing";
+    };
+    for (const mode_t mask : {022, 077}) {
+        const std::string fresh = octal(0666 & ~mask);
+        const run_settings under_mask{mask, {}};
+        temp_folder dir;
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+        const std::string answers = "m.plot2d.txt\np.png/png\n";
+        auto r = run_program(program_path("planemap"), {}, answers, dir.path(), under_mask);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(mode_of(dir / "p.png"), fresh) << "umask " << octal(mask);
+        EXPECT_EQ(mode_of(dir / "randomno.dat"), fresh) << "umask " << octal(mask);
+
+        // Links to files of mode 0755.
+        const std::string state = read_file(dir / "randomno.dat");
+        for (const std::string name : {"p.png", "randomno.dat"}) {
+            std::filesystem::rename(dir / name, dir / ("kept-" + name));
+            ASSERT_EQ(::chmod((dir / ("kept-" + name)).c_str(), 0755), 0);
+            std::filesystem::create_symlink("kept-" + name, dir / name);
+        }
+        const std::string picture = read_file(dir / "kept-p.png");
+        r = run_program(program_path("planemap"), {}, answers, dir.path(), under_mask);
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const std::string name : {"p.png", "randomno.dat"}) {
+            EXPECT_FALSE(std::filesystem::is_symlink(dir / name)) << name;
+            EXPECT_EQ(mode_of(dir / name), fresh) << name << " umask " << octal(mask);
+            EXPECT_EQ(mode_of(dir / ("kept-" + name)), "0755") << name << " umask " << octal(mask);
+        }
+        EXPECT_TRUE(read_file(dir / "kept-p.png") == picture) << "the picture linked to stays";
+        EXPECT_EQ(read_file(dir / "kept-randomno.dat"), state);
+
+        // Files of their own mode.
+        for (const std::string name : {"p.png", "randomno.dat"}) ASSERT_EQ(::chmod((dir / name).c_str(), 0640), 0);
+        r = run_program(program_path("planemap"), {}, answers, dir.path(), under_mask);
+        ASSERT_EQ(r.status, 0) << r.output;
+        for (const std::string name : {"p.png", "randomno.dat"})
+            EXPECT_EQ(mode_of(dir / name), "0640") << name << " umask " << octal(mask);
+    }
 }
 
 // A random state in randomno.dat that the generator could not have made would

@@ -10,6 +10,8 @@
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +24,37 @@ namespace suite::testing {
 std::string program_path(const std::string& name) { return std::string(SUITE_BIN_DIR) + "/" + name; }
 std::string driver_path(const std::string& name) { return std::string(SUITE_TESTBIN_DIR) + "/" + name; }
 
+namespace {
+
+// This process's environment with `added` ("NAME=value") put in, each
+// replacing a variable of its name.
+std::vector<std::string> environment_with(const std::vector<std::string>& added) {
+    std::vector<std::string> all;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (std::none_of(added.begin(), added.end(), [name](const std::string& a) {
+                return std::string_view(a).substr(0, a.find('=')) == name;
+            }))
+            all.emplace_back(entry);
+    }
+    all.insert(all.end(), added.begin(), added.end());
+    return all;
+}
+
+}  // namespace
+
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input, const std::filesystem::path& cwd) {
+                       const std::string& input, const std::filesystem::path& cwd, const run_settings& settings) {
+    // Everything the child needs is made before the fork.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::vector<std::string> environment = environment_with(settings.environment);
+    std::vector<char*> envp;
+    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     int in_pipe[2], out_pipe[2];
     if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
@@ -38,11 +69,8 @@ run_result run_program(const std::string& program, const std::vector<std::string
         close(out_pipe[0]);
         close(out_pipe[1]);
         if (chdir(cwd.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        if (settings.umask) umask(*settings.umask);
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(in_pipe[0]);
@@ -89,11 +117,12 @@ run_result run_program(const std::string& program, const std::vector<std::string
 }
 
 run_result run_program_limited(std::size_t bytes, const std::string& program, const std::vector<std::string>& args,
-                               const std::string& input, const std::filesystem::path& cwd) {
+                               const std::string& input, const std::filesystem::path& cwd,
+                               const run_settings& settings) {
     std::vector<std::string> words{"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\"",
                                    program};
     words.insert(words.end(), args.begin(), args.end());
-    return run_program("/bin/sh", words, input, cwd);
+    return run_program("/bin/sh", words, input, cwd, settings);
 }
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {

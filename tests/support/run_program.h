@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace suite::testing {
@@ -13,15 +15,25 @@ struct run_result {
     std::string output;  // standard output and standard error, interleaved
 };
 
+// What a program inherits besides its folder, when a test sets it: the
+// file-creation mask it starts with, and variables ("NAME=value") put into
+// the environment it gets from the test.
+struct run_settings {
+    std::optional<mode_t> umask;
+    std::vector<std::string> environment;
+};
+
 // Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its
 // standard input and collects what it prints.
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input, const std::filesystem::path& cwd);
+                       const std::string& input, const std::filesystem::path& cwd,
+                       const run_settings& settings = {});
 
 // The same under a file-size limit of `bytes`: writes past it fail with
 // "File too large", as they would on a disk that is full.
 run_result run_program_limited(std::size_t bytes, const std::string& program, const std::vector<std::string>& args,
-                               const std::string& input, const std::filesystem::path& cwd);
+                               const std::string& input, const std::filesystem::path& cwd,
+                               const run_settings& settings = {});
 
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
