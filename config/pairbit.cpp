@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+
+#include "framework/stop.h"
 
 namespace suite {
 
@@ -26,6 +29,28 @@ std::int64_t ordinal_of(const pairbit_store& s, std::int64_t w, int b) {
 }
 
 bool bit_set(const pairbit_store& s, std::int64_t ref) { return (s.words[ref >> 5] >> (ref & 31)) & 1u; }
+
+// Whether a current reference names a pair: false for -1 (no valid pair);
+// any other reference that is not a pair of the list stops `who`, for the
+// reference may have been set by the caller rather than by get_bit_ref.
+bool current_pair(const pairbit_store& s, std::int64_t ref, const char* who) {
+    const std::int64_t pairs = static_cast<std::int64_t>(s.natoms) * (s.natoms - 1) / 2;
+    if (ref >= 0 && ref < pairs) return true;
+    if (ref == -1) return false;
+    // Formatted with snprintf: std::to_string brings the C++ library's digit
+    // table, a unique symbol that the object module cannot carry beside
+    // another copy of it.
+    char text[200];
+    if (pairs > 0)
+        std::snprintf(text, sizeof text, "its pairs have references 0 to %lld", static_cast<long long>(pairs - 1));
+    else
+        std::snprintf(text, sizeof text, "it holds no pair");
+    char message[300];
+    std::snprintf(message, sizeof message,
+                  "%s> The current pair reference %lld lies outside the list: %s (-1 marks an invalid pair)", who,
+                  static_cast<long long>(ref), text);
+    stop_program(message);
+}
 
 // The store of a list.  Only the routines that change the list are given a
 // list they may change.
@@ -54,13 +79,13 @@ void form_cummulative_sums(const pairbit_store& s) {
 
 int test_pair_bit(const pairbit_store& s, std::int64_t ref, std::int64_t& ordinal) {
     ordinal = 0;
-    if (ref < 0 || !bit_set(s, ref)) return 0;
-    ordinal = ibitsum(s, ref);
+    if (!current_pair(s, ref, "test_pairbit_list") || !bit_set(s, ref)) return 0;
+    ordinal = ordinal_of(s, ref >> 5, static_cast<int>(ref & 31));
     return 1;
 }
 
 std::int64_t ibitsum(const pairbit_store& s, std::int64_t ref) {
-    if (ref < 0) return 0;
+    if (!current_pair(s, ref, "ibitsum")) return 0;
     return ordinal_of(s, ref >> 5, static_cast<int>(ref & 31));
 }
 

@@ -7,8 +7,9 @@
 // reference = (2n - i)(i - 1)/2 + (j - i) - 1; word = reference / 32,
 // bit = reference % 32 (bit 0 the least significant).
 //
-// Standard library only: these routines are also delivered alone as the
-// object module `pairbit` (modules/pairbit.h), on fixed blocks of its own.
+// Standard library and the suite's stop type only: these routines are also
+// delivered alone as the object module `pairbit` (modules/pairbit.h), on
+// fixed blocks of its own.
 #pragma once
 
 #include <cstdint>
@@ -69,10 +70,12 @@ void set_pair_bit(const pairbit_store& s, std::int64_t ref);
 void form_cummulative_sums(const pairbit_store& s);
 
 // The bit at a reference (0 or 1) and its ordinal when set, else 0; a
-// reference of -1 gives 0 and ordinal 0.
+// reference of -1 gives 0 and ordinal 0.  Any other reference that is not a
+// pair of the list (0 .. n(n-1)/2 - 1) stops the program.
 int test_pair_bit(const pairbit_store& s, std::int64_t ref, std::int64_t& ordinal);
 
-// The ordinal of the bit at a reference; 0 for a reference of -1.
+// The ordinal of the bit at a reference; 0 for a reference of -1.  Stops on
+// a reference test_pair_bit refuses.
 std::int64_t ibitsum(const pairbit_store& s, std::int64_t ref);
 
 void make_neighbour_list(const pairbit_store& s, int a, int j1, int j2, int n, int& count,
@@ -97,11 +100,14 @@ void set_pairbit_list(pairbit_list& p, int i, int j, int n);
 void form_cummulative_sums(pairbit_list& p);
 
 // The bit of the current pair (0 or 1); `ordinal` becomes its ordinal when
-// set, else 0.  An invalid current pair gives 0 and ordinal 0.
+// set, else 0.  An invalid current pair gives 0 and ordinal 0.  Only the
+// current reference is read; one set to neither -1 nor a pair of the list
+// stops the program.
 int test_pairbit_list(const pairbit_list& p, std::int64_t& ordinal);
 
 // The ordinal of the current bit: the set bits at references up to and
-// including it; 0 for an invalid current pair.
+// including it; 0 for an invalid current pair.  Stops on a current reference
+// test_pairbit_list refuses.
 std::int64_t ibitsum(const pairbit_list& p);
 
 // Every atom j in j1 .. j2 (clipped to 1 .. n), j != a, whose pair with a is

@@ -44,7 +44,9 @@ typedef struct {
 } neighbour_list_i2_t;
 
 /* The current pair: its bit (0 .. 31), its word, the word count of the list
- * and its reference (-1 when the last pair asked for was invalid). */
+ * and its reference (-1 when the last pair asked for was invalid).
+ * get_bit_ref and init_pairbit_list set them; test_pairbit_list and ibitsum
+ * read the reference alone. */
 typedef struct {
     int bit;
     int word;
@@ -75,11 +77,13 @@ void set_pairbit_list(const int* i, const int* j, const int* n);
 void form_cummulative_sums(void);
 
 /* The bit of the current pair (0 or 1); *ordinal becomes its ordinal when
- * set, else 0. */
+ * set, else 0.  A current reference that is neither -1 nor a pair of the
+ * list (0 .. n(n-1)/2 - 1) is refused. */
 int test_pairbit_list(int* ordinal);
 
 /* The ordinal of the current bit: the set bits at references up to and
- * including it (0 for an invalid current pair). */
+ * including it (0 for an invalid current pair).  Refuses the current
+ * references test_pairbit_list refuses. */
 int ibitsum(void);
 
 /* Lists every atom j in *j1 .. *j2 (clipped to 1 .. n), j != *a, whose pair

@@ -54,14 +54,23 @@ void set_pairbit_list(const int* i, const int* j, const int* n) {
 
 void form_cummulative_sums(void) { suite::form_cummulative_sums(store); }
 
+// The current reference is the caller's to set: the routines that read it
+// refuse one that is not a pair of the list.
 int test_pairbit_list(int* ordinal) {
-    std::int64_t o = 0;
-    const int bit = suite::test_pair_bit(store, neighbour_list_i4.ref, o);
-    *ordinal = static_cast<int>(o);
+    int bit = 0;
+    suite::module_call([&] {
+        std::int64_t o = 0;
+        bit = suite::test_pair_bit(store, neighbour_list_i4.ref, o);
+        *ordinal = static_cast<int>(o);
+    });
     return bit;
 }
 
-int ibitsum(void) { return static_cast<int>(suite::ibitsum(store, neighbour_list_i4.ref)); }
+int ibitsum(void) {
+    int sum = 0;
+    suite::module_call([&] { sum = static_cast<int>(suite::ibitsum(store, neighbour_list_i4.ref)); });
+    return sum;
+}
 
 void make_neighbour_list(const int* a, const int* j1, const int* j2, const int* n, int* count, int* atoms,
                          int* ordinals) {

@@ -69,6 +69,16 @@ TEST(PairBitList, LookupsAndWalksAgreeWithTheModel) {
     for (const auto& [i, j] : model) set_pairbit_list(p, j, i, n);  // either order
     form_cummulative_sums(p);
 
+    // The current pair against the pairs counted in (i, j) order.
+    std::int64_t k = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j, ++k) {
+            get_bit_ref(p, j, i, n);
+            ASSERT_EQ(p.i4.ref, k) << i << " " << j;
+            ASSERT_EQ(p.i4.word, k / 32) << i << " " << j;
+            ASSERT_EQ(p.i4.bit, k % 32) << i << " " << j;
+        }
+
     for (int i = 1; i <= n; ++i) {
         for (int j = 1; j <= n; ++j) {
             if (i == j) continue;

@@ -30,6 +30,10 @@ long module_read_file(const char* name, char* buf, long size);
  * it did not end by exit). */
 int module_exit_status(void (*routine)(void*), void* arg);
 
+/* As module_exit_status, with what the child prints on standard output put
+ * into out (NUL-terminated, cut to size - 1 characters). */
+int module_exit_output(void (*routine)(void*), void* arg, char* out, long size);
+
 void colio_checks(void);
 void hostcmds_checks(void);
 void pairbit_checks(void);

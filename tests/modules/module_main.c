@@ -26,17 +26,29 @@ long module_read_file(const char* name, char* buf, long size) {
     return n;
 }
 
-int module_exit_status(void (*routine)(void*), void* arg) {
+int module_exit_output(void (*routine)(void*), void* arg, char* out, long size) {
     fflush(stdout);
+    FILE* printed = out ? tmpfile() : NULL;
+    if (out) out[0] = '\0';
+    if (out && !printed) return -1;
     const pid_t child = fork();
     if (child == 0) {
+        if (printed) dup2(fileno(printed), STDOUT_FILENO);
         routine(arg);
+        fflush(stdout);
         _exit(0);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const int ended = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status);
+    if (printed) {
+        rewind(printed);
+        out[fread(out, 1, (size_t)(size - 1), printed)] = '\0';
+        fclose(printed);
+    }
+    return ended ? WEXITSTATUS(status) : -1;
 }
+
+int module_exit_status(void (*routine)(void*), void* arg) { return module_exit_output(routine, arg, NULL, 0); }
 
 int main(void) {
 #ifdef MODULE_COLIO

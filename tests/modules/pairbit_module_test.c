@@ -44,9 +44,8 @@ static void three_atoms(void) {
     CHECK(neighbour_list_i4.ref == -1 && ibitsum() == 0, "(1,4) of 3 atoms");
 }
 
-/* Ten atoms: 45 pairs over two words, so ordinals come from both halves of
- * a word; every lookup and every walk must agree with the model. */
-static void ten_atoms(void) {
+/* The list of the model's pairs for N atoms; returns how many are set. */
+static int model_list(void) {
     const int n = N;
     CHECK(init_pairbit_list(&n) == 1 && neighbour_list_i4.nwords == 2, "init for 10 atoms");
     int total = 0;
@@ -57,15 +56,27 @@ static void ten_atoms(void) {
                 ++total;
             }
     form_cummulative_sums();
+    return total;
+}
+
+/* Ten atoms: 45 pairs over two words, so current bits and ordinals come from
+ * both halves of a word; every lookup and every walk must agree with the
+ * model, and the current pair with the pairs counted in (i, j) order. */
+static void ten_atoms(void) {
+    const int n = N, total = model_list();
     CHECK(neighbour_list_i2.counts[0] == 0 && neighbour_list_i2.counts[2] == (unsigned)total,
           "prefix sums: %u %u", neighbour_list_i2.counts[0], neighbour_list_i2.counts[2]);
-    int lookups = 1;
+    int lookups = 1, k = 0;
     for (int i = 1; i <= N; ++i)
-        for (int j = i + 1; j <= N; ++j) {
+        for (int j = i + 1; j <= N; ++j, ++k) {
             int ordinal = -1;
             get_bit_ref(&i, &j, &n);
+            CHECK(neighbour_list_i4.ref == k && neighbour_list_i4.word == k / 32 && neighbour_list_i4.bit == k % 32,
+                  "pair (%d,%d), number %d: ref %d word %d bit %d", i, j, k, neighbour_list_i4.ref,
+                  neighbour_list_i4.word, neighbour_list_i4.bit);
             const int bit = test_pairbit_list(&ordinal);
-            lookups = lookups && bit == (chosen(i, j) ? 1 : 0) && ordinal == model_ordinal(i, j);
+            lookups = lookups && bit == (chosen(i, j) ? 1 : 0) && ordinal == model_ordinal(i, j) &&
+                      (!bit || ibitsum() == ordinal);
         }
     CHECK(lookups, "a lookup differs from the model");
 
@@ -99,8 +110,68 @@ static void capacity(void) {
           "last pair of 30000 atoms: ref %d", neighbour_list_i4.ref);
 }
 
+/* A current pair set by the caller.  The routines read its reference alone:
+ * -1 (no valid pair) or a pair of the list is answered, any other ends the
+ * program with status 1 and says why. */
+struct current_pair {
+    int atoms; /* the list's atom count, when not the model's N */
+    int ref, word, bit;
+    const char* holds; /* the list's pairs as the refusal names them; NULL: answered */
+};
+
+struct question {
+    const struct current_pair* pair;
+    int use_ibitsum;
+};
+
+static void ask(void* arg) {
+    const struct question* q = arg;
+    if (q->pair->atoms != N) init_pairbit_list(&q->pair->atoms);
+    neighbour_list_i4.ref = q->pair->ref;
+    neighbour_list_i4.word = q->pair->word;
+    neighbour_list_i4.bit = q->pair->bit;
+    int ordinal = -1;
+    const int answer = q->use_ibitsum ? ibitsum() : test_pairbit_list(&ordinal);
+    printf("answer %d %d\n", answer, ordinal);
+}
+
+static void callers_current_pair(void) {
+    static const char* ten = "its pairs have references 0 to 44";
+    const struct current_pair table[] = {
+        {N, -1, 0, 0, NULL},                 /* the invalid pair */
+        {N, 44, 99999999, 32, NULL},         /* the last pair; word and bit are not read */
+        {N, 45, 1, 13, ten},                 /* past the last pair, in the last word */
+        {N, 64, 2, 0, ten},                  /* past the last word */
+        {N, 2147483647, 67108863, 31, ten},
+        {N, -2, 0, 0, ten},
+        {N, -2147483647 - 1, 0, 0, ten},
+        {-1, 0, 0, 0, "it holds no pair"},   /* no list made */
+        {PAIRBIT_MAX_ATOMS, 449985000, 14062031, 8, "its pairs have references 0 to 449984999"},
+    };
+    model_list();
+    for (size_t r = 0; r < sizeof table / sizeof table[0]; ++r)
+        for (int use_ibitsum = 0; use_ibitsum <= 1; ++use_ibitsum) {
+            const struct question q = {&table[r], use_ibitsum};
+            const char* routine = use_ibitsum ? "ibitsum" : "test_pairbit_list";
+            char out[1000], want[400];
+            const int status = module_exit_output(ask, (void*)&q, out, sizeof out);
+            if (table[r].holds)
+                snprintf(want, sizeof want,
+                         "\n%s> The current pair reference %d lies outside the list: %s (-1 marks an invalid pair)\n",
+                         routine, table[r].ref, table[r].holds);
+            else if (table[r].ref == -1)
+                snprintf(want, sizeof want, "answer 0 %d\n", use_ibitsum ? -1 : 0);
+            else /* (9,10), set, is the last of the model's pairs */
+                snprintf(want, sizeof want, use_ibitsum ? "answer %d -1\n" : "answer 1 %d\n", model_ordinal(9, 10));
+            CHECK(status == (table[r].holds ? 1 : 0) && strcmp(out, want) == 0,
+                  "%s with reference %d of %d atoms: status %d, printed \"%s\"", routine, table[r].ref,
+                  table[r].atoms, status, out);
+        }
+}
+
 void pairbit_checks(void) {
     three_atoms();
     ten_atoms();
+    callers_current_pair();
     capacity();
 }
