@@ -7,6 +7,10 @@
 
 #include <stdio.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 extern int module_failures;
 
 #define CHECK(cond, ...)                                        \
@@ -38,5 +42,11 @@ void colio_checks(void);
 void hostcmds_checks(void);
 void pairbit_checks(void);
 void ylmfit_routines_checks(void);
+/* C++ code of the linking program beside the modules (beside_cxx.cpp). */
+void beside_cxx_checks(void);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -63,6 +63,9 @@ int main(void) {
 #ifdef MODULE_YLMFIT_ROUTINES
     ylmfit_routines_checks();
 #endif
+#ifdef MODULE_BESIDE_CXX
+    beside_cxx_checks();
+#endif
     printf("%d failed checks\n", module_failures);
     return module_failures == 0 ? 0 : 1;
 }
