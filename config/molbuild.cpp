@@ -238,9 +238,9 @@ std::string mol_stem(const std::string& name) {
 }
 
 void write_text_file(const std::string& path, const std::string& text) {
-    if (!write_whole_file(path, text)) {
-        static const record_layout L{"(/'molbuild> Could not write file : ',a)"};
-        throw molbuild_failure(L(path));
+    if (std::string why; !write_whole_file(path, text, &why)) {
+        static const record_layout L{"(/'molbuild> Could not write file : ',a,': ',a)"};
+        throw molbuild_failure(L(path, why));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "framework/pending_files.h"
+
 namespace suite {
 
 std::string system_error_text(int error_number) { return std::strerror(error_number); }
@@ -173,12 +175,15 @@ std::vector<char> beside(const std::string& target, std::string_view suffix) {
 safe_file_writer::safe_file_writer(std::string target, std::string_view temp_ending)
     : target_(std::move(target)), out_(nullptr) {
     std::vector<char> buf = beside(target_, ".tmpXXXXXX" + std::string(temp_ending));
+    // Made and listed at one stroke, so that an interrupt removes it.
+    signals_held hold;
     fd_ = ::mkstemps(buf.data(), static_cast<int>(temp_ending.size()));
     if (fd_ < 0) {
         failed(errno);
         return;
     }
     temp_ = buf.data();
+    add_pending_file(temp_);
     buffer_ = std::make_unique<fd_buffer>(fd_);
     out_.rdbuf(buffer_.get());
 }
@@ -252,11 +257,13 @@ bool safe_file_writer::publish() {
         abandon();
         return false;
     }
+    signals_held hold;
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
         failed(errno);
         abandon();
         return false;
     }
+    drop_pending_file(temp_);
     done_ = true;
     return true;
 }
@@ -268,7 +275,11 @@ void safe_file_writer::abandon() {
         ::close(fd_);
         fd_ = -1;
     }
-    if (!temp_.empty()) std::remove(temp_.c_str());
+    if (!temp_.empty()) {
+        signals_held hold;
+        std::remove(temp_.c_str());
+        drop_pending_file(temp_);
+    }
     prepared_ = false;
     done_ = true;
 }
@@ -325,6 +336,9 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
     for (auto* f : files) {
         if (!f->prepare()) return fail_at(f);
     }
+    // From the first second name made to the last rename an interrupt waits:
+    // it can leave neither a second name behind nor a set half replaced.
+    signals_held hold;
     std::vector<std::string> kept;
     auto remove_kept = [&kept] {
         for (const auto& k : kept) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "framework/pending_files.h"
 #include "framework/startup.h"
 #include "framework/stop.h"
 
@@ -11,6 +12,7 @@ namespace suite {
 namespace {
 
 int guarded(int argc, char** argv, const std::function<void(run_context&)>& body, bool startup) {
+    set_up_stop_signals();
     std::ios::sync_with_stdio(true);
     console con;
     std::vector<std::string> args;

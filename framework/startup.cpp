@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "framework/free_format.h"
+#include "framework/pending_files.h"
 #include "framework/stop.h"
 
 namespace suite {
@@ -238,7 +239,11 @@ std::string build_command(const run_context& ctx, host slot, std::string_view pa
 
 int run_command(run_context& ctx, const std::string& command) {
     ctx.con.flush();
-    const int rc = std::system(command.c_str());
+    int rc = 0;
+    {
+        const file_size_signal_as_started as_started;
+        rc = std::system(command.c_str());
+    }
     if (rc == -1) return -1;
     if (WIFEXITED(rc)) return WEXITSTATUS(rc);
     return 128 + (WIFSIGNALED(rc) ? WTERMSIG(rc) : 0);

@@ -163,9 +163,9 @@ void pairstat(run_context& ctx) {
         ctx.out() << too_big(m, ctx.cfg.ci.mol_natoms[m], pairstat_max_atoms);
         stop_program("");
     }
-    if (!write_whole_file(table_name, pairstat_table(ctx.cfg))) {
-        static const record_layout failed{"(/'bonds> Could not write ',a/)"};
-        ctx.out() << failed(table_name);
+    if (std::string why; !write_whole_file(table_name, pairstat_table(ctx.cfg), &why)) {
+        static const record_layout failed{"(/'bonds> Could not write ',a,': ',a/)"};
+        ctx.out() << failed(table_name, why);
         stop_program("");
     }
 }

@@ -166,12 +166,10 @@ TEST(AnalysisRunFaults, AnEmptyInputFileOrAFolderInItsPlaceIsNamedForWhatItIs) {
 }
 
 // The program under a file-size limit, as a full disk stops a write: writes
-// past `bytes` fail with an error (the signal that would kill it is ignored).
+// past `bytes` fail with an error.
 run_result run_with_file_limit(const temp_folder& dir, const std::string& program, int bytes) {
-    return run_program("/bin/sh",
-                       {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\"",
-                        program_path(program), dir.with_separator(), program, "r"},
-                       "", dir.path());
+    return run_program_limited(static_cast<std::size_t>(bytes), program_path(program),
+                               {dir.with_separator(), program, "r"}, "", dir.path());
 }
 
 TEST(AnalysisRunFaults, AnInputFileThatCannotBeRewrittenLeavesTheAveragesAsTheyWere) {

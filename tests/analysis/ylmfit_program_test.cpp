@@ -46,12 +46,10 @@ struct program_folder {
     std::string coefficients_name() const { return program == "ylmfit" ? "run1.YLMFIT.h01" : "run1.LOBEMAP.h01"; }
     run_result run() { return run_program(program_path(program), {dir.with_separator(), program, "run1"}, "", dir.path()); }
     // The run under a file-size limit, as a full disk stops a write: writes
-    // past `bytes` fail with an error (the signal is ignored).
+    // past `bytes` fail with an error.
     run_result run_with_file_limit(std::size_t bytes) {
-        return run_program("/bin/sh",
-                           {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\"",
-                            program_path(program), dir.with_separator(), program, "run1"},
-                           "", dir.path());
+        return run_program_limited(bytes, program_path(program), {dir.with_separator(), program, "run1"}, "",
+                                   dir.path());
     }
     std::vector<std::vector<double>> coefficients() const { return column_rows(read_file(dir / coefficients_name())); }
     std::string value_of(const std::string& name) const {

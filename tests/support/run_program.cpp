@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,11 +43,45 @@ std::vector<std::string> environment_with(const std::vector<std::string>& added)
     return all;
 }
 
-}  // namespace
+// When and how a run is stopped: after its output holds `cue` (its standard
+// input kept open until then) it gets `signal`.
+struct stop_at {
+    std::string cue;
+    int signal = 0;
+    std::vector<std::string>* names = nullptr;  // the names in the folder at the cue
+};
 
-run_result run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input, const std::filesystem::path& cwd, const run_settings& settings) {
-    // Everything the child needs is made before the fork.
+// The child's side of a run: its own standard streams and folder, every
+// signal at its default disposition and none blocked (a disposition the test
+// inherited, such as an ignored SIGPIPE or SIGXFSZ, would pass on to the
+// program), the file-size limit when one is given, and the settings'
+// file-creation mask.  `argv` and `envp` are made before the fork.
+[[noreturn]] void start_child(const std::string& program, char* const* argv, char* const* envp,
+                              const std::filesystem::path& cwd, int in_fd, int out_fd, std::size_t limit,
+                              const run_settings& settings) {
+    dup2(in_fd, 0);
+    dup2(out_fd, 1);
+    dup2(out_fd, 2);
+    for (int fd = 0; fd <= 2; ++fd) fcntl(fd, F_SETFD, 0);
+    for (int s = 1; s < NSIG; ++s) {
+        if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (limit > 0) {
+        const rlimit lim{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    if (settings.umask) umask(*settings.umask);
+    execve(program.c_str(), argv, envp);
+    _exit(127);
+}
+
+run_result run_child(const std::string& program, const std::vector<std::string>& args, const std::string& input,
+                     const std::filesystem::path& cwd, std::size_t limit, const stop_at* stop,
+                     const run_settings& settings) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -56,30 +91,19 @@ run_result run_program(const std::string& program, const std::vector<std::string
     for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     int in_pipe[2], out_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     signal(SIGPIPE, SIG_IGN);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(in_pipe[0], 0);
-        dup2(out_pipe[1], 1);
-        dup2(out_pipe[1], 2);
-        close(in_pipe[0]);
-        close(in_pipe[1]);
-        close(out_pipe[0]);
-        close(out_pipe[1]);
-        if (chdir(cwd.c_str()) != 0) _exit(127);
-        if (settings.umask) umask(*settings.umask);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
+    if (pid == 0) start_child(program, argv.data(), envp.data(), cwd, in_pipe[0], out_pipe[1], limit, settings);
     close(in_pipe[0]);
     close(out_pipe[1]);
     fcntl(in_pipe[1], F_SETFL, O_NONBLOCK);
     run_result r;
     std::size_t sent = 0;
     bool in_open = true;
-    if (input.empty()) {
+    bool stopped = stop == nullptr;
+    if (input.empty() && stopped) {
         close(in_pipe[1]);
         in_open = false;
     }
@@ -87,16 +111,24 @@ run_result run_program(const std::string& program, const std::vector<std::string
         pollfd fds[2];
         int n = 0;
         fds[n++] = {out_pipe[0], POLLIN, 0};
-        if (in_open) fds[n++] = {in_pipe[1], POLLOUT, 0};
-        if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+        const bool writing = in_open && sent < input.size();
+        if (writing) fds[n++] = {in_pipe[1], POLLOUT, 0};
+        // A run waiting for its stop that never comes is ended after a minute.
+        const int ready = poll(fds, static_cast<nfds_t>(n), stopped ? -1 : 60000);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        if (in_open && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        if (ready == 0) {
+            kill(pid, SIGKILL);
+            stopped = true;
+            continue;
+        }
+        if (writing && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t w = write(in_pipe[1], input.data() + sent, input.size() - sent);
             if (w > 0) sent += static_cast<std::size_t>(w);
             if (w < 0 && errno != EAGAIN) sent = input.size();
-            if (sent >= input.size()) {
+            if (sent >= input.size() && stopped) {
                 close(in_pipe[1]);
                 in_open = false;
             }
@@ -107,6 +139,15 @@ run_result run_program(const std::string& program, const std::vector<std::string
             if (got <= 0) break;
             r.output.append(buf, static_cast<std::size_t>(got));
         }
+        if (!stopped && r.output.find(stop->cue) != std::string::npos) {
+            if (stop->names) *stop->names = names_in(cwd);
+            kill(pid, stop->signal);
+            stopped = true;
+            if (in_open && sent >= input.size()) {
+                close(in_pipe[1]);
+                in_open = false;
+            }
+        }
     }
     if (in_open) close(in_pipe[1]);
     close(out_pipe[0]);
@@ -116,13 +157,24 @@ run_result run_program(const std::string& program, const std::vector<std::string
     return r;
 }
 
+}  // namespace
+
+run_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input, const std::filesystem::path& cwd, const run_settings& settings) {
+    return run_child(program, args, input, cwd, 0, nullptr, settings);
+}
+
 run_result run_program_limited(std::size_t bytes, const std::string& program, const std::vector<std::string>& args,
                                const std::string& input, const std::filesystem::path& cwd,
                                const run_settings& settings) {
-    std::vector<std::string> words{"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " \"$0\" \"$@\"",
-                                   program};
-    words.insert(words.end(), args.begin(), args.end());
-    return run_program("/bin/sh", words, input, cwd, settings);
+    return run_child(program, args, input, cwd, bytes, nullptr, settings);
+}
+
+run_result run_program_stopped(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& input, const std::filesystem::path& cwd, const std::string& cue,
+                               int signal, std::vector<std::string>* names_at_cue) {
+    const stop_at stop{cue, signal, names_at_cue};
+    return run_child(program, args, input, cwd, 0, &stop, {});
 }
 
 std::vector<std::string> names_in(const std::filesystem::path& folder) {

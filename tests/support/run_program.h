@@ -24,16 +24,24 @@ struct run_settings {
 };
 
 // Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its
-// standard input and collects what it prints.
+// standard input and collects what it prints.  The program starts with every
+// signal at its default disposition, as from a shell that sets no trap.
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& input, const std::filesystem::path& cwd,
                        const run_settings& settings = {});
 
-// The same under a file-size limit of `bytes`: writes past it fail with
-// "File too large", as they would on a disk that is full.
+// The same under a file-size limit of `bytes`, as `ulimit -f` sets it.
 run_result run_program_limited(std::size_t bytes, const std::string& program, const std::vector<std::string>& args,
                                const std::string& input, const std::filesystem::path& cwd,
                                const run_settings& settings = {});
+
+// The same with standard input kept open after `input` until the output
+// holds `cue`; then the program gets `signal` (a run that shows no cue within
+// a minute is killed).  `names_at_cue`, when given, gets the names in `cwd` at
+// that moment.
+run_result run_program_stopped(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& input, const std::filesystem::path& cwd, const std::string& cue,
+                               int signal, std::vector<std::string>* names_at_cue = nullptr);
 
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);

@@ -22,6 +22,7 @@ using testing::lines_of;
 using testing::program_path;
 using testing::read_file;
 using testing::run_program;
+using testing::run_program_limited;
 using testing::write_file;
 
 namespace fs = std::filesystem;
@@ -245,12 +246,10 @@ TEST(MolshakeProgram, AConfigurationThatCannotBeWrittenNamesTheReason) {
         if (std::string(c.program) == "molbuild") fs::remove(f / "wat.ato");
         const bool existed = fs::exists(f / c.file);
         const std::string before = existed ? read_file(f / c.file) : "";
-        std::vector<std::string> args{"-c",
-                                      "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(c.limit) +
-                                          " \"$0\" \"$@\"",
-                                      program_path(c.program), f.with_separator(), c.program};
+        std::vector<std::string> args{f.with_separator(), c.program};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        const auto r = run_program("/bin/sh", args, c.answers, f.path());
+        const auto r = run_program_limited(static_cast<std::size_t>(c.limit), program_path(c.program), args,
+                                           c.answers, f.path());
         EXPECT_EQ(r.status, 1) << r.output;
         EXPECT_EQ(count_of(r.output, "moloutc> Problems with file "), 1u) << "only the box fails: " << r.output;
         const std::string name = f.with_separator() + c.file;

@@ -1,0 +1,129 @@
+// What the programs leave when a write cannot finish: under a file-size
+// limit (ulimit -f, no trap set) the write fails, the run ends with a message
+// naming the file and the reason, and the old file stays; a stop signal while
+// a picture is open ends the run by that signal and takes the picture's
+// temporary file with it.  Either way no temporary file stays in the folder.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+#include "tests/analysis/program_fixtures.h"
+#include "tests/plotting/planemap_fixtures.h"
+
+namespace suite::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path examples = fs::path(SUITE_SOURCE_DIR) / "examples";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A program run in a folder of its own: `prepare` puts its inputs and the
+// old file there; the run writes past `limit` bytes while writing `file`.
+struct limited_run {
+    std::string program;
+    std::function<void(const temp_folder&)> prepare;
+    std::function<std::vector<std::string>(const temp_folder&)> args;
+    std::string answers;
+    std::size_t limit;
+    std::string file;
+    std::function<std::string(const temp_folder&)> message;  // what comes before ": File too large"
+};
+
+// Two molecules of one atom.
+void box_inputs(const temp_folder& dir) {
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    write_file(dir / "box.ato", ato_text(10.0, {single_atom("A", 1, 1, 1), single_atom("A", 1, 1, 3)}));
+}
+
+// Every run of partials writes its column file of 100 rows (some 4000
+// bytes) and its input file (some 550) as one set.
+void partials_inputs(const temp_folder& dir) {
+    box_inputs(dir);
+    write_file(dir / "r.PARTIALS.dat", "r.PARTIALS   Title of this file\nfnameato box.ato\nnz 100\nnsumt 0\nq\n");
+    const auto r = run_program(program_path("partials"), {dir.with_separator(), "partials", "r"}, "", dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+std::vector<limited_run> limited_runs() {
+    const auto in_folder = [](const std::string& program, std::vector<std::string> words) {
+        return [program, words](const temp_folder& dir) {
+            std::vector<std::string> args{dir.with_separator(), program};
+            args.insert(args.end(), words.begin(), words.end());
+            return args;
+        };
+    };
+    const auto named = [](const std::string& before, const std::string& file) {
+        return [before, file](const temp_folder& dir) { return before + dir.with_separator() + file; };
+    };
+    return {
+        {"planemap",
+         [](const temp_folder& dir) {
+             write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+             write_file(dir / "p.png", "the old picture");
+         },
+         [](const temp_folder&) { return std::vector<std::string>{}; }, "m.plot2d.txt\np.png/png\n", 10240, "p.png",
+         [](const temp_folder&) { return "planemap> The picture p.png could not be written"; }},
+        {"molbuild",
+         [](const temp_folder& dir) {
+             write_file(dir / "hostcmds.txt", unix_hostcmds());
+             fs::copy_file(examples / "methanol.mol", dir / "methanol.mol");
+         },
+         in_folder("molbuild", {"methanol"}), "", 512, "methanol.mol",
+         named("molbuild> Could not write file : ", "methanol.mol")},
+        {"cfgedit",
+         [](const temp_folder& dir) {
+             write_file(dir / "hostcmds.txt", unix_hostcmds());
+             fs::copy_file(examples / "water.ato", dir / "box.ato");
+         },
+         in_folder("cfgedit", {"box"}), "e\n\ny\n", 512, "box.ato", named("moloutc> ", "box.ato")},
+        {"partials", partials_inputs, in_folder("partials", {"r"}), "", 2048, "r.PARTIALS.g01",
+         named("save_files> ", "r.PARTIALS.g01")},
+        {"pairstat",
+         [](const temp_folder& dir) {
+             box_inputs(dir);
+             write_file(dir / "box.bonds", "the old table\n");
+         },
+         in_folder("pairstat", {"box"}), "", 16, "box.bonds", named("bonds> Could not write ", "box.bonds")},
+    };
+}
+
+TEST(UnfinishedWrites, AFileSizeLimitEndsTheRunWithTheReasonAndKeepsTheOldFile) {
+    for (const limited_run& c : limited_runs()) {
+        SCOPED_TRACE(c.program);
+        temp_folder dir;
+        c.prepare(dir);
+        const auto names = names_in(dir.path());
+        const std::string old = read_file(dir / c.file);
+        const auto r = run_program_limited(c.limit, program_path(c.program), c.args(dir), c.answers, dir.path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(has(r.output, c.message(dir) + ": File too large\n")) << r.output;
+        EXPECT_EQ(read_file(dir / c.file), old);
+        EXPECT_EQ(names_in(dir.path()), names) << "no temporary file stays";
+    }
+}
+
+// planemap with a user colour table asks for the table's name at the
+// terminal while the picture is open: the signal comes while it waits.
+TEST(UnfinishedWrites, AStopSignalWhileAPictureIsOpenEndsTheRunAndLeavesNoTemporaryFile) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        temp_folder dir;
+        plot_values v = grey_map(legendre_set(dir));
+        v.values["colour"] = "7";
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", v);
+        write_file(dir / "p.png", "the old picture");
+        std::vector<std::string> at_prompt;
+        const auto r = run_program_stopped(program_path("planemap"), {}, "m.plot2d.txt\np.png/png\n", dir.path(),
+                                           "Filename for user colour-table ?  : ", sig, &at_prompt);
+        EXPECT_EQ(r.status, 128 + sig) << r.output;
+        EXPECT_EQ(at_prompt.size(), 4u) << "the picture's temporary file is there while the picture is open";
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "p.png", "run.YLMFIT.h01"}));
+        EXPECT_EQ(read_file(dir / "p.png"), "the old picture");
+    }
+}
+
+}  // namespace
+}  // namespace suite::testing
