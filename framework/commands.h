@@ -13,6 +13,8 @@
 
 namespace suite {
 
+struct config_summary;
+
 // Where the interpreter's lines come from: the terminal or an input file
 // being read.  Questions that the interpreter itself must ask (a file name
 // to save under, an extension to search for) read their answer from here.
@@ -69,20 +71,31 @@ void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
 bool save_any_files(run_context& ctx, command_source& in);
 
 // Loads the configuration named by parameter k (fnameato).  Nonzero when
-// no configuration was loaded (no name chosen, or the file could not be read).
+// no configuration was loaded (no name chosen, the file could not be read,
+// or its box cannot be used); the configuration loaded before stays.
 int read_ato(run_context& ctx, command_source& in, int k, int row);
+
+// Whether a configuration that minitc read without error (into `cfg`, with
+// `summary`) can be used by the programs: its box edge, volume and atomic
+// number density are positive finite numbers.  An edge of 0 has no volume;
+// an edge whose cube overflows single precision (1e15 A) has an infinite
+// volume and a density of 0.  A box that cannot be used is named in a
+// message on `out` with its edge, volume and density.  Every program that
+// loads a configuration refuses it through this check before it writes.
+bool usable_configuration(const configuration& cfg, const config_summary& summary, std::ostream& out,
+                          const std::string& fullname);
 
 // Reads the configuration file `fullname` into `cfg` with size factor 1,
 // adding to the atom and molecule types already there (a caller that wants a
 // fresh load sets both counts to 0 first).  True when the configuration is
-// usable: read without error and with a number density above 0; its summary
-// is then kept in cfg.dist and cfg.idist.
+// usable (read without error and passing usable_configuration); its summary
+// is kept in cfg.dist and cfg.idist.
 bool read_configuration(configuration& cfg, std::ostream& out, const std::string& fullname);
 
 // Loads the configuration file `fullname` afresh (no atom or molecule types
 // kept from before, size factor 1) and keeps its summary.  A file that cannot
-// be read, or that holds no sites, stops the program with the "Problems with
-// .ato file" message.
+// be read, that holds no sites or whose box cannot be used stops the program
+// with the "Problems with .ato file" message.
 void load_configuration(run_context& ctx, const std::string& fullname);
 
 // Forgets the atom types of the loaded configuration (before an input file

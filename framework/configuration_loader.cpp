@@ -1,5 +1,6 @@
 // The configuration loader behind the parameter fnameato: loads the named
 // .ato file into the run's configuration and keeps its summary.
+#include <cmath>
 #include <ostream>
 
 #include "config/ato_file.h"
@@ -34,12 +35,29 @@ void keep_summary(configuration& cfg, const config_summary& s) {
 
 }  // namespace
 
+bool usable_configuration(const configuration& cfg, const config_summary& summary, std::ostream& out,
+                          const std::string& fullname) {
+    const auto positive = [](float v) { return v > 0.0f && std::isfinite(v); };
+    const bool box = positive(cfg.cr.box) && positive(cfg.cr.volume);
+    if (box && positive(summary.density)) return true;
+    // A configuration without sites has a density of 0 for want of atoms,
+    // not for its box: the callers' own message says enough.
+    if (!box || cfg.mi.nsites > 0) {
+        static const record_layout unusable{
+            "(/'The box of ',a,' cannot be used: box edge ',a,' A, volume ',a,' A**3,',"
+            "' atomic number density ',a,' per A**3')"};
+        out << unusable(fullname, free_real_text(cfg.cr.box), free_real_text(cfg.cr.volume),
+                        free_real_text(summary.density));
+    }
+    return false;
+}
+
 bool read_configuration(configuration& cfg, std::ostream& out, const std::string& fullname) {
     cfg.mr.sizefactor = 1.0f;
     config_summary summary;
     if (minitc(cfg, out, fullname, summary) != 0) return false;
     keep_summary(cfg, summary);
-    return summary.density > 0.0f;
+    return usable_configuration(cfg, summary, out, fullname);
 }
 
 void load_configuration(run_context& ctx, const std::string& fullname) {
@@ -104,13 +122,22 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     const int nmoltypes = cfg.ci.nmoltypes;
     cfg.mi.ntypes = 0;
     cfg.ci.nmoltypes = 0;
-    // The summary is kept with the configuration; a failed read leaves the
-    // previous one.
+    // The file is read into a scratch configuration that replaces the
+    // loaded one, with its summary, only when it can be used: a file that
+    // does not read, or whose box cannot be used, leaves the previous
+    // configuration and summary.
+    configuration w = copy_without_items(cfg);
     config_summary summary = kept_summary(cfg);
-    const int status = minitc(cfg, out, c.fullatoname, summary);
-    keep_summary(cfg, summary);
+    int status = minitc(w, out, c.fullatoname, summary);
     if (status != 0) {
         out << "No atoms were read from this file\n";
+    } else if (!usable_configuration(w, summary, out, c.fullatoname)) {
+        status = 1;
+    } else {
+        cfg = std::move(w);
+        keep_summary(cfg, summary);
+    }
+    if (status != 0) {
         cfg.mi.ntypes = ntypes;
         cfg.ci.nmoltypes = nmoltypes;
     } else {

@@ -109,12 +109,7 @@ void cfgblend(run_context& ctx) {
         }
         print_new_types(ctx, before.ntypes, fullname);
         const int copies = number_of_copies(ctx);
-        if (copies > max_molecules - total) {
-            static const record_layout too_many{
-                "(1x,'No. of molecules requested .gt. than allowed dimension:',i6)"};
-            ctx.out() << too_many(max_molecules);
-            stop_program("");
-        }
+        refuse_copies_beyond_capacity(ctx.out(), copies, total);
         ++k;
         if (copies == 0) {
             // A species left out of the mixture leaves no atom type or

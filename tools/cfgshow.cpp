@@ -241,8 +241,8 @@ float reduce_angle(float angle, float step) {
 float reduce_theta(float theta) { return reduce_angle(theta, 180.0f); }
 float reduce_phi(float phi) { return reduce_angle(phi, 360.0f); }
 
-// What cfgshow says about a style file that was read only in part, or that
-// could not be written back: the entries given in this run are not kept.
+// What cfgshow says about a style file that was read only in part: it is
+// not written back, so the entries given in this run are not kept in it.
 void report_partial_read(run_context& ctx, const char* file, const style_file_read& read, const char* entries) {
     static const record_layout stopped{R"((/'cfgshow> Line ',i0,' of ',a,' ',a,': "',a,'"'))"};
     static const record_layout kept{
@@ -252,9 +252,14 @@ void report_partial_read(run_context& ctx, const char* file, const style_file_re
     ctx.out() << stopped(read.line, file, read.why, text) << kept(file, entries);
 }
 
-void report_write_failure(run_context& ctx, const char* file, const std::string& why, const char* entries) {
+// A style file that could not be written back ends the run with an error
+// there: nothing more is asked, the configuration is not rewritten and no
+// viewer is started, as when the configuration itself cannot be rewritten.
+[[noreturn]] void stop_on_write_failure(run_context& ctx, const char* file, const std::string& why,
+                                        const char* entries) {
     static const record_layout failed{"(/'cfgshow> Could not write ',a,': ',a/'cfgshow> The ',a,' given in this run are not kept.')"};
     ctx.out() << failed(file, why, entries);
+    stop_program("");
 }
 
 // Step 11.5 to 11.7: bond lines typed at the console merged into the table.
@@ -312,7 +317,7 @@ void ask_bonds(run_context& ctx, cfgshow_state& s) {
     }
     std::string why;
     if (read.whole && !gnubondswrite(s.bonds, gnubonds_name, &why))
-        report_write_failure(ctx, gnubonds_name, why, "bond types");
+        stop_on_write_failure(ctx, gnubonds_name, why, "bond types");
     static const record_layout total{"(/'cfgshow> Total number of bonds read in = ',i3)"};
     ctx.out() << total(static_cast<int>(types.size()));
 }
@@ -354,7 +359,7 @@ void ask_styles(run_context& ctx, cfgshow_state& s) {
     ctx.out() << plotted.write(v);
     std::string why;
     if (read.whole && !gnuatomswrite(s.classes, gnuatoms_name, &why))
-        report_write_failure(ctx, gnuatoms_name, why, "classes");
+        stop_on_write_failure(ctx, gnuatoms_name, why, "classes");
 
     // Limits rounded outward to whole steps.  The truncation is done in
     // floating point: with no atom shown the limits stay near 1.0E30.

@@ -250,6 +250,9 @@ void graftmol(run_context& ctx) {
         record_layout{"(/'graftmol> Give maximum distance from central molecule to',' dock molecules: ',$)"}};
     ask_site_words(ctx, g, 3, docking_questions, cfg.ci.mol_first[1], cfg.ci.mol_last[1], s.copies, max_distance,
                    true);
+    // A number of molecules beyond the configuration's capacity is refused
+    // before any attempt, as cfgblend refuses it.
+    refuse_copies_beyond_capacity(ctx.out(), s.copies, 0);
     s.labels.dock = g.w[3];
     s.labels.rotate = g.w[4];
     s.labels.dock_ref = g.w[5];

@@ -46,6 +46,13 @@ molecule_template take_template(const configuration& cfg, int m) {
     return t;
 }
 
+void refuse_copies_beyond_capacity(std::ostream& out, int copies, int held) {
+    if (copies <= max_molecules - held) return;
+    static const record_layout too_many{"(1x,'No. of molecules requested .gt. than allowed dimension:',i6)"};
+    out << too_many(max_molecules);
+    stop_program("");
+}
+
 void append_copy(configuration& cfg, const molecule_template& t, std::string_view program) {
     auto refuse = [&](const char* what) {
         const record_layout L{"(/'" + std::string(program) + "> Tried to define more " + what +

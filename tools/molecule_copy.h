@@ -3,6 +3,7 @@
 // graftmol adds each copy it docks.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ struct molecule_template {
     std::vector<template_atom> atoms;
     std::vector<template_group> groups;
 };
+
+// Stops the program, before anything is written, when `copies` more
+// molecules would take a configuration that holds `held` beyond its
+// molecule capacity: "No. of molecules requested .gt. than allowed
+// dimension:" with the capacity.
+void refuse_copies_beyond_capacity(std::ostream& out, int copies, int held);
 
 // Molecule m of the configuration.
 molecule_template take_template(const configuration& cfg, int m);

@@ -1,7 +1,5 @@
 #include "tools/tool_config.h"
 
-#include <cmath>
-
 #include "framework/commands.h"
 #include "framework/stop.h"
 #include "framework/symbols.h"
@@ -32,8 +30,7 @@ void load_tool_configuration(run_context& ctx, configuration& cfg, const std::st
                              const record_layout& problems) {
     cfg.mi.ntypes = 0;
     cfg.ci.nmoltypes = 0;
-    const auto positive = [](float v) { return v > 0 && std::isfinite(v); };
-    if (!read_configuration(cfg, ctx.out(), fullname) || !positive(cfg.dist.density) || !positive(cfg.cr.box)) {
+    if (!read_configuration(cfg, ctx.out(), fullname)) {
         ctx.out() << problems(fullname);
         stop_program("");
     }

@@ -21,8 +21,8 @@ std::string input_folder_file(run_context& ctx, std::string_view program, const 
 
 // Loads a configuration afresh (no types carried over, size factor 1) and
 // keeps the reader's summary in cfg.dist and cfg.idist.  A file that does not
-// read, or whose density or box edge is not a positive number, prints
-// `problems` with the full name and stops the program.
+// read, that holds no sites or whose box cannot be used (read_configuration)
+// prints `problems` with the full name and stops the program.
 void load_tool_configuration(run_context& ctx, configuration& cfg, const std::string& fullname,
                              const record_layout& problems);
 

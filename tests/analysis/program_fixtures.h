@@ -58,6 +58,19 @@ inline std::string ato_text(double box, const std::vector<fixture_molecule>& mol
     return s.str();
 }
 
+// Box edges that leave no usable box, with the values the programs name when
+// they refuse it: 1e15 A, whose cube 1e45 overflows single precision to
+// Infinity and leaves a density of 0, and 0 A, no volume and a density of
+// Infinity.
+struct unusable_edge {
+    double edge;
+    std::string values;
+};
+inline const std::vector<unusable_edge> unusable_edges{
+    {1e15, "box edge 1000000000000000.0 A, volume Infinity A**3, atomic number density 0.0 per A**3"},
+    {0.0, "box edge 0.0 A, volume 0.0 A**3, atomic number density Infinity per A**3"},
+};
+
 // The rows of numbers of a column file (its "#" title line left out).
 inline std::vector<std::vector<double>> column_rows(const std::string& text) {
     std::vector<std::vector<double>> rows;

@@ -23,11 +23,11 @@ run_result run(const std::filesystem::path& dir, const std::string& folder, cons
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Two molecules of a bent four-atom chain A-B-C-D in a 10 A box.
-std::string two_chains() {
+std::string two_chains(double box = 10.0) {
     auto chain = [](double at) {
         return fixture_molecule{at, at, at, {{"A", 1, 0, 0, {}}, {"B", 0, 0, 0, {}}, {"C", 0, 0, 1, {}}, {"D", 0, 1, 1, {}}}};
     };
-    return ato_text(10.0, {chain(2.0), chain(5.0)});
+    return ato_text(box, {chain(2.0), chain(5.0)});
 }
 
 struct program_input {
@@ -47,6 +47,12 @@ const std::map<std::string, program_input>& inputs() {
         {"twistdist",
          {".TWIST", "nsize       36\nnsumt       0\nndist       1\n\ntwistdist   1\n\natom1       A\nltyp1       2\n"
                     "ltyp2       3\nltyp3       1 1\nltyp4       4 4\n"}},
+        {"lobemap", {".LOBEMAP", "nr          10\nrmax        5\nnsumt       0\nl1values    0\nl2values    0\n"
+                                 "lvalues     0\nn1step      0\nn2step      0\natom-c      A B\naxisc1      z 2\n"
+                                 "axisc2      y\natom-s      A B\n"}},
+        {"ylmfit", {".YLMFIT", "nr          10\nrmax        5\nnsumt       0\nl1values    0\nl2values    0\n"
+                               "lvalues     0\nn1step      0\nn2step      0\natom-c      A B\naxisc1      z 2\n"
+                               "axisc2      y\natom-s      A B\n"}},
     };
     return m;
 }
@@ -139,6 +145,39 @@ TEST(AnalysisRunFaults, ABoxOverTheCapacityIsRefusedNamingItAndNothingMisleading
         EXPECT_FALSE(has(r.output, "not found")) << r.output;
         EXPECT_FALSE(has(r.output, "not matched")) << r.output;
         EXPECT_EQ(folder_files(dir.path()), before);
+    }
+}
+
+// A box whose volume single precision cannot hold, or that has no volume,
+// is refused by every program that measures or edits a configuration,
+// before a file changes: the running averages of an earlier run on a good
+// box stay as they were.
+TEST(AnalysisRunFaults, ABoxWithoutAUsableVolumeIsRefusedBeforeAnythingIsWritten) {
+    for (const std::string program : {"partials", "clusters", "triangles", "twistdist", "lobemap", "ylmfit", "cfgedit"}) {
+        for (const unusable_edge& e : unusable_edges) {
+            SCOPED_TRACE(program + " " + std::to_string(e.edge));
+            temp_folder dir;
+            write_file(dir / "hostcmds.txt", unix_hostcmds());
+            write_file(dir / "box.ato", two_chains());
+            std::string name = "box", ending = "\nProblems with .ato file " + dir.with_separator() + "box.ato\n";
+            if (program != "cfgedit") {
+                const std::string input_name = "r" + inputs().at(program).extension + ".dat";
+                write_file(dir / input_name, input_text(program));
+                ASSERT_EQ(run(dir.path(), dir.with_separator(), program, "r").status, 0);
+                name = "r";
+                ending = "\n" + program + "> No configuration to measure: the configuration named on line 2 of " +
+                         dir.with_separator() + input_name + " (\"fnameato    box.ato";
+            }
+            write_file(dir / "box.ato", two_chains(e.edge));
+            const auto before = folder_files(dir.path());
+
+            const auto r = run(dir.path(), dir.with_separator(), program, name);
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_TRUE(has(r.output, "\nThe box of " + dir.with_separator() + "box.ato cannot be used: " + e.values +
+                                          "\n\n" + ending.substr(1)))
+                << r.output;
+            EXPECT_EQ(folder_files(dir.path()), before) << "no file changed, none left behind";
+        }
     }
 }
 

@@ -129,20 +129,34 @@ void write_box_and_input(const temp_folder& dir) {
     write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\nfnameato    box.ato\nfnamepcof   r\nq\n");
 }
 
+// A file that does not read, or whose box cannot be used (an edge of 1e15 A
+// overflows the volume), leaves the configuration loaded before as it was.
 TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
-    temp_folder dir;
-    write_box_and_input(dir);
-    const std::string broken = "this is not a configuration\n";
-    write_file(dir / "broken.ato", broken);
-    const auto r = run_setup(dir, {"korv", "r"}, "fnameato broken\nsave\ny\ne\n");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("No atoms were read from this file"), std::string::npos) << r.output;
-    EXPECT_EQ(read_file(dir / "broken.ato"), broken);
-    // The box that was loaded went back to its own file and still reads.
-    configuration cfg;
-    EXPECT_EQ(load(cfg, (dir / "box.ato").string()), 0);
-    EXPECT_EQ(cfg.ci.nmol, 3);
-    EXPECT_NE(read_file(dir / "r.KORV.inp").find("\nfnameato    broken.ato  "), std::string::npos);
+    std::string huge = tiny_box;
+    huge.replace(huge.find("10.0"), 4, "1e15");
+    struct case_ {
+        std::string name, text, message;
+    };
+    const case_ cases[] = {
+        {"broken", "this is not a configuration\n", "No atoms were read from this file"},
+        {"huge", huge, "huge.ato cannot be used: " + unusable_edges.front().values},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        write_box_and_input(dir);
+        write_file(dir / (c.name + ".ato"), c.text);
+        const auto r = run_setup(dir, {"korv", "r"}, "fnameato " + c.name + "\nsave\ny\ne\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(read_file(dir / (c.name + ".ato")), c.text);
+        // The box that was loaded went back to its own file and still reads.
+        configuration cfg;
+        EXPECT_EQ(load(cfg, (dir / "box.ato").string()), 0);
+        EXPECT_EQ(cfg.ci.nmol, 3);
+        EXPECT_EQ(cfg.cr.box, 10.0f);
+        EXPECT_NE(read_file(dir / "r.KORV.inp").find("\nfnameato    " + c.name + ".ato  "), std::string::npos);
+    }
 }
 
 TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritten) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unistd.h>
 
 #include "tests/tools/cfgshow_support.h"
 #include "tools/cfgshow.h"
@@ -147,19 +148,61 @@ TEST_F(StyleFiles, TypedValuesTheFilesCannotHoldAreAskedForAgain) {
                                     " O   H      0.90000    1.10000    0.10000\n");
 }
 
-TEST_F(StyleFiles, StyleFilesThatCannotBeWrittenBackAreNamedWithTheReason) {
-    // A folder in the place of each file: both are read as missing, and
-    // neither can be written.
-    std::filesystem::create_directory(dir / "gnuatoms.txt");
-    std::filesystem::create_directory(dir / "gnubonds.txt");
-    const auto r = run("0.3 1 0 0\n7 1\n0.2 0 1 0\n6 2\nO H 0.9 1.1 0.1\n0 0 0 0 0\n1\n0 0\n");
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_TRUE(contains(r.output, "\ncfgshow> Could not write gnuatoms.txt: Is a directory\n"
-                                   "cfgshow> The classes given in this run are not kept.\n"))
-        << r.output;
-    EXPECT_TRUE(contains(r.output, "\ncfgshow> Could not write gnubonds.txt: Is a directory\n"
-                                   "cfgshow> The bond types given in this run are not kept.\n"))
-        << r.output;
+// A style file that cannot be written back ends the run with an error as
+// soon as it is known: the user is told which file and why, and is asked
+// nothing more; the configuration is not rewritten and gnuplot is not
+// started.  A read-only file binds only a user other than root (root may
+// write it): those rows are skipped when the tests run as root.
+TEST(StyleFileWrites, AStyleFileThatCannotBeWrittenBackEndsTheRunWithAnError) {
+    struct case_ {
+        std::string file;
+        bool folder;  // a folder in the file's place; else the file is read-only
+    };
+    const case_ cases[] = {{"gnuatoms.txt", true}, {"gnuatoms.txt", false}, {"gnubonds.txt", true}, {"gnubonds.txt", false}};
+    // A class file that knows O only: H is asked for.
+    const std::string classes = " 1.0 0.05 45.0\n O       7    0.30000     1    15  1.000  0.000  0.000\n";
+    const std::string bonds = "    0.20000    0.20000    0.20000    0.10000    0.10000    0.10000    0.05000\n";
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.file + (c.folder ? " folder" : " read-only"));
+        if (!c.folder && ::geteuid() == 0) continue;
+        temp_folder dir;
+        write_file(dir / "water.ato", water_ato(four_waters));
+        host_setup h;
+        h.gnu = (dir / "gnuplot").string();
+        write_script(dir / "gnuplot", "touch '" + (dir / "gnuplot_started").string() + "'\n");
+        write_file(dir / "hostcmds.txt", h.text());
+        write_file(dir / "gnuatoms.txt", classes);
+        write_file(dir / "gnubonds.txt", bonds);
+        const auto blocked = dir / c.file;
+        if (c.folder) {
+            std::filesystem::remove(blocked);
+            std::filesystem::create_directory(blocked);
+        } else {
+            std::filesystem::permissions(blocked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                      std::filesystem::perms::others_read);
+        }
+        // A folder in the place of gnuatoms.txt reads as no file: O is asked for too.
+        const std::string o = c.folder && c.file == "gnuatoms.txt" ? "0.3 1 0 0\n7 1\n" : "";
+        const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water",
+                                   "1\n1\n0\n" + o + "0.2 0 1 0\n6 2\nO H 0.9 1.1 0.1\n0 0 0 0 0\n1\n0 0\n");
+        EXPECT_EQ(r.status, 1) << r.output;
+        const std::string entries = c.file == "gnuatoms.txt" ? "classes" : "bond types";
+        EXPECT_TRUE(r.output.ends_with("\ncfgshow> Could not write " + c.file + ": " +
+                                       (c.folder ? "Is a directory" : "Permission denied") + "\ncfgshow> The " +
+                                       entries + " given in this run are not kept.\n"))
+            << r.output;
+        if (c.file == "gnubonds.txt") {
+            EXPECT_EQ(read_file(dir / "gnuatoms.txt"), classes + " H       6    0.20000     2    15  0.000  1.000  0.000\n");
+        } else {
+            EXPECT_FALSE(contains(r.output, "cfgshow> For each new bond")) << "no question after the failure";
+        }
+        if (!c.folder) {
+            EXPECT_EQ(read_file(blocked), c.file == "gnuatoms.txt" ? classes : bonds);
+        }
+        EXPECT_EQ(read_file(dir / "water.ato"), water_ato(four_waters)) << "the configuration is not rewritten";
+        EXPECT_FALSE(std::filesystem::exists(dir / "water.gnu"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "gnuplot_started"));
+    }
 }
 
 using point = std::array<float, 3>;

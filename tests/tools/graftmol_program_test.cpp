@@ -81,6 +81,7 @@ constexpr double methane_ch = 1.09;
 // target holding ethane and whatever else is given.
 struct graft_folder : tool_folder {
     fx_molecule copy = methane({1, 2, 3}, methane_ch);
+    std::vector<fx_type> copy_types = carbon_hydrogen();
     fx_config target;
     graft_folder() {
         target.molecules = {ethane({0.3, 0.7, -1.1})};
@@ -90,7 +91,7 @@ struct graft_folder : tool_folder {
     void write() const {
         fx_config m;
         m.molecules = {copy};
-        m.types = carbon_hydrogen();
+        m.types = copy_types;
         m.names = {"methane"};
         put("methane.ato", m.text());
         put("ethane.ato", target.text());
@@ -343,10 +344,66 @@ TEST(Graftmol, OverlapCountsThroughThePeriodicBoundary) {
     }
 }
 
+// Atoms overlap when the product of their types' epsilons is positive: two
+// negative epsilons as well as two positive ones, but not a negative and a
+// positive one.  An argon 2 A beyond where the copy's carbon goes on
+// ethane's first carbon (closer than the mean sigma, 2.25 A) blocks that
+// site when it overlaps the carbon: the copy then goes onto the second
+// carbon.  The hydrogens (epsilon 0) overlap nothing.
+TEST(Graftmol, AtomsOverlapWhenTheProductOfTheirEpsilonsIsPositive) {
+    struct case_ {
+        double carbon, argon;
+        bool blocked;
+    };
+    const case_ cases[] = {{-0.3, -0.5, true}, {-0.3, 0.5, false}, {0.3, -0.5, false}, {0.3, 0.5, true}};
+    for (const case_& k : cases) {
+        SCOPED_TRACE(std::to_string(k.carbon) + " " + std::to_string(k.argon));
+        graft_folder f;
+        f.target.box = 40.0;
+        f.target.molecules[0].centre = {8.5, 0, 0};
+        f.target.molecules.push_back(molecule_of(f.expected_carbon() + point{2.0, 0, 0}, {{"AR", {0, 0, 0}}}, {}));
+        f.target.types[0].epsilon = k.carbon;
+        f.copy_types[0].epsilon = k.carbon;
+        f.target.types.push_back({"AR", "Ar", k.argon, 3.0, 39.95, 0.0, 0.0});
+        f.target.names.push_back("argon");
+        f.write();
+        const loaded p = f.grafted("1", no_dihedral, 1);
+        ASSERT_EQ(p.status, 0);
+        const configuration& c = p.cfg;
+        ASSERT_EQ(c.ci.mol_natoms[1], 11);
+        const int bonded = k.blocked ? 2 : 1;
+        EXPECT_NEAR(separation(c, bonded, 8), methane_ch, 1e-4);
+        EXPECT_EQ(holds(f.last_output, "test_overlap>"), k.blocked) << f.last_output;
+    }
+}
+
+// A number of copies beyond the configuration's 30000 molecules, given on
+// the command line or typed (a count of 0 on the command line is asked
+// for), is refused before the target is read: no attempt is made and
+// nothing is written.  (The target has no site, so that a run that took the
+// count would end after one attempt.)
+TEST(Graftmol, ANumberOfCopiesBeyondTheMoleculeCapacityIsRefusedAtTheStart) {
+    const std::vector<std::string> no_site{"0", "N", "H", "0", "0", "0"};
+    struct case_ {
+        std::string copies, answers;
+    };
+    for (const case_& k : {case_{"2147483647", ""}, case_{"0", "30001\n"}}) {
+        SCOPED_TRACE(k.copies);
+        graft_folder f;
+        f.write();
+        const auto r = f.graft(k.copies, no_site, "propane", k.answers);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(r.output.ends_with(" No. of molecules requested .gt. than allowed dimension: 30000\n"))
+            << r.output;
+        EXPECT_FALSE(holds(r.output, f.with_separator() + "ethane.ato")) << "the target is not read";
+        EXPECT_FALSE(fs::exists(f / "propane.ato"));
+    }
+}
+
 // Without a site every attempt fails the same way: one attempt is made,
 // however many copies are asked for, and the target is written unchanged.
 TEST(Graftmol, NoSiteStillWritesTheTargetUnchanged) {
-    for (const std::string copies : {"2", "100000"}) {
+    for (const std::string copies : {"2", "30000"}) {
         SCOPED_TRACE(copies);
         graft_folder f;
         f.write();

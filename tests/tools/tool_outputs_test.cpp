@@ -2,6 +2,9 @@
 // when it cannot be written.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "tests/analysis/program_fixtures.h"
 #include "tests/tools/ato_fixtures.h"
 #include "tests/tools/tool_runs.h"
 
@@ -80,6 +83,57 @@ TEST(ToolOutputs, AnOutputThatCannotBeWrittenEndsTheRunWithAnError) {
         EXPECT_TRUE(holds(r.output, c.message + f.with_separator() + c.blocked)) << r.output;
         EXPECT_TRUE(fs::is_directory(f / c.blocked));
         EXPECT_TRUE(fs::is_empty(f / c.blocked));
+    }
+}
+
+// Every file of the folder with its contents, but the listing that the file
+// picker writes for the user to choose from.
+std::map<std::string, std::string> user_files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.is_regular_file() && e.path().filename() != "dirlist.txt")
+            files[e.path().filename().string()] = read_file(e.path());
+    }
+    return files;
+}
+
+// A configuration whose box has no usable volume is refused by every tool
+// as soon as it is read: the tools that stop say so and end with an error
+// status, cfgblend and graftmol ask for another file (here the input ends).
+// No file changes.
+TEST(ToolOutputs, ABoxWithoutAUsableVolumeIsRefusedBeforeAnythingIsWritten) {
+    struct case_ {
+        tool_case run;
+        std::string problems, ending;  // the lines that name the file, around its name
+    };
+    const std::string stops = "\nRoutine will exit now\n";
+    const case_ cases[] = {
+        {{"pairstat", {"ethane"}, ""}, "Problems with .ato file ", stops},
+        {{"boxshuffle", {"ethane"}, ""}, "Problems with .ato file ", stops},
+        {{"molshake", {"ethane", "1", "1"}, ""}, "molshake> Problems with .ato file ", stops},
+        {{"cfgshow", {"ethane"}, "3\n1\n0\n"}, "Problems with .ato file ", stops},
+        {{"cfgblend", {"1"}, "e\nethane\n"}, "Problems with .ato file ", " Try again.\n"},
+        {graft("mix"), "Problems with .ato file ", " Try again.\n"},  // the target
+    };
+    for (const case_& c : cases) {
+        for (const unusable_edge& e : unusable_edges) {
+            SCOPED_TRACE(std::string(c.run.program) + " " + std::to_string(e.edge));
+            inputs f;
+            fx_config bad;
+            bad.box = e.edge;
+            bad.molecules = {ethane({1, 1, 1})};
+            bad.types = carbon_hydrogen();
+            f.put("ethane.ato", bad.text());
+            const auto before = user_files(f.path());
+
+            const auto r = f.run(c.run.program, c.run.words, c.run.answers);
+            EXPECT_EQ(r.status, 1) << r.output;
+            const std::string name = f.with_separator() + "ethane.ato";
+            EXPECT_TRUE(holds(r.output, "\nThe box of " + name + " cannot be used: " + e.values + "\n\n" + c.problems +
+                                            name + c.ending))
+                << r.output;
+            EXPECT_EQ(user_files(f.path()), before) << "no file changed, none left behind";
+        }
     }
 }
 
