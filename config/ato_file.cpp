@@ -755,7 +755,8 @@ void write_records(ato_writer& wr, const configuration& cfg) {
 
 // The partner, axis and member numbers of one molecule as the file gives
 // them (its atoms first..last, its rotation groups g0+1..g0+ng), and what
-// they become when moved by `shift`.
+// they become when moved by `shift`.  Sums are 64-bit: numbers from a
+// damaged file must not overflow here.
 struct molecule_numbers {
     configuration& cfg;
     int first, last, g0, ng;
@@ -773,27 +774,43 @@ struct molecule_numbers {
         }
     }
 
-    // Every number moved lands on an atom of the molecule.  64-bit sums:
-    // numbers from a damaged file must not overflow here.
-    bool fit(long long shift) const {
-        bool inside = true;
-        each([&](int v) { inside = inside && v + shift >= first && v + shift <= last; });
-        return inside;
+    // The smallest and largest of all the numbers; none when there are none.
+    struct span_of_numbers {
+        bool any = false;
+        int low = 0, high = 0;
+        // Every number moved by `shift` lands on an atom of the molecule.
+        bool fit(long long shift, int first, int last) const {
+            return !any || (low + shift >= first && high + shift <= last);
+        }
+    };
+    span_of_numbers numbers_span() const {
+        span_of_numbers s;
+        each([&s](int v) {
+            if (!s.any || v < s.low) s.low = v;
+            if (!s.any || v > s.high) s.high = v;
+            s.any = true;
+        });
+        return s;
     }
 
-    // Moved, no atom is its own partner and the lists agree: A lists B
-    // exactly when B lists A.  Only for a shift that fits.
-    bool agree(long long shift) const {
-        std::vector<std::pair<int, int>> bonds;
+    // Moved by a shift that fits: whether no atom is its own partner, and
+    // whether the lists are symmetric (A lists B exactly when B lists A).
+    // `bonds` is scratch space.
+    std::pair<bool, bool> judge(long long shift, std::vector<std::pair<int, int>>& bonds) const {
+        bonds.clear();
+        bool none_own = true;
         for (int i = first; i <= last; ++i) {
-            for (int k = 1; k <= cfg.mi.npartners[i]; ++k)
-                bonds.emplace_back(i, static_cast<int>(cfg.mi.partner(i, k) + shift));
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                const int j = static_cast<int>(cfg.mi.partner(i, k) + shift);
+                none_own = none_own && j != i;
+                bonds.emplace_back(i, j);
+            }
         }
         std::sort(bonds.begin(), bonds.end());
-        return std::all_of(bonds.begin(), bonds.end(), [&bonds](const auto& b) {
-            return b.first != b.second &&
-                   std::binary_search(bonds.begin(), bonds.end(), std::pair{b.second, b.first});
+        const bool symmetric = std::all_of(bonds.begin(), bonds.end(), [&bonds](const auto& b) {
+            return std::binary_search(bonds.begin(), bonds.end(), std::pair{b.second, b.first});
         });
+        return {none_own, symmetric};
     }
 
     void move(long long shift) {
@@ -804,35 +821,78 @@ struct molecule_numbers {
 }  // namespace
 
 void bondnumbers(configuration& cfg) {
-    int group = 0;
-    for (int m = 1; m <= cfg.ci.nmol; ++m) {
-        molecule_numbers numbers{cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], group,
-                                 cfg.ci.mol_ngroups[m]};
-        // The writer numbers from 1 within each molecule; older files number
-        // through the whole file, and the smallest partner number is taken
-        // for the molecule's first atom (nothing moves without partners).
-        // Numbers that fit the molecule both ways are read the older way
-        // unless only the writer's way gives partner lists that agree.
+    const auto numbers_of = [&cfg](int m, int group) {
+        return molecule_numbers{cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], group, cfg.ci.mol_ngroups[m]};
+    };
+    // A file whose every molecule fits when counted from its own first atom
+    // is numbered as the writer writes; that decides the molecules that the
+    // readings below leave undecided.
+    std::vector<molecule_numbers::span_of_numbers> spans(static_cast<std::size_t>(std::max(cfg.ci.nmol, 0)) + 1);
+    bool as_written = true;
+    for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
+        const molecule_numbers numbers = numbers_of(m, group);
+        const auto& span = spans[static_cast<std::size_t>(m)] = numbers.numbers_span();
+        as_written = as_written && span.fit(numbers.first - 1LL, numbers.first, numbers.last);
+        group += numbers.ng;
+    }
+
+    std::vector<std::pair<int, int>> scratch;
+    for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
+        molecule_numbers numbers = numbers_of(m, group);
+        group += numbers.ng;
+        const auto& span = spans[static_cast<std::size_t>(m)];
+        if (!span.any) continue;
         const int first = numbers.first;
+        // The smallest partner number, and the first atom with partners of
+        // its own.
         bool any = false;
-        int f = 0;
+        int smallest = 0, bonded = 0;
         for (int i = first; i <= numbers.last; ++i) {
             for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
                 const int j = cfg.mi.partner(i, k);
-                if (!any || j < f) f = j;
+                if (!any || j < smallest) smallest = j;
+                if (!any) bonded = i;
                 any = true;
             }
         }
-        const long long older = any ? static_cast<long long>(first) - f : 0;
-        const long long within = first - 1;
-        long long shift = older;
-        if (within != older && numbers.fit(within) &&
-            (!numbers.fit(older) || (numbers.agree(within) && !numbers.agree(older))))
-            shift = within;
-        // Numbers that fit neither way are moved the older way and refused
+        // Three readings: counted from the first atom, as the writer writes;
+        // the smallest partner number taken for the first atom, as older
+        // files number through the whole file (or from some other start);
+        // and that number taken for the first atom with partners, for such
+        // files whose first atom has none (a charge site, a lone atom).
+        // Without partners the last two move nothing.
+        const long long from_first = first - 1LL;
+        const long long by_smallest = any ? first - static_cast<long long>(smallest) : 0;
+        const long long by_bonded = any ? bonded - static_cast<long long>(smallest) : 0;
+        // Among the readings that fit, the best lists: no atom its own
+        // partner first, then symmetric lists; a tie goes to the file's own
+        // numbering, the writer's in a file written that way and otherwise
+        // the older reading first.
+        const long long order[3] = {as_written ? from_first : by_smallest, as_written ? by_smallest : from_first,
+                                    by_bonded};
+        long long fitting[3];
+        int nfit = 0;
+        for (const long long shift : order) {
+            if (span.fit(shift, first, numbers.last) &&
+                std::find(fitting, fitting + nfit, shift) == fitting + nfit)
+                fitting[nfit++] = shift;
+        }
+        // Numbers that fit no reading are moved the older way and refused
         // by the checks after the renumbering.
+        long long shift = by_smallest;
+        if (nfit == 1) shift = fitting[0];
+        if (nfit > 1) {
+            int best = -1;
+            for (int r = 0; r < nfit; ++r) {
+                const auto [none_own, symmetric] = numbers.judge(fitting[r], scratch);
+                const int score = 2 * none_own + symmetric;
+                if (score > best) {
+                    best = score;
+                    shift = fitting[r];
+                }
+            }
+        }
         if (shift != 0) numbers.move(shift);
-        group += numbers.ng;
     }
 }
 

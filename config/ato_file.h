@@ -59,14 +59,17 @@ void molecule_masses(configuration& cfg);
 void form_type_pairs(configuration& cfg);
 
 // Turns the partner numbers, axis atoms and group members of each molecule
-// into atom numbers of the whole configuration.  Two readings of a
-// molecule's numbers: counted from its first atom (1 = first atom), as the
-// writer writes them, and the older one, shifted so that the smallest partner
-// number becomes its first atom (no shift without partners).  A reading
-// counts when every number lands on an atom of the molecule; when both count,
-// the writer's is taken only if its partner lists agree (no atom its own
-// partner, A lists B exactly when B lists A) and the older one's do not.
-// Numbers that fit neither reading are shifted the older way.
+// into atom numbers of the whole configuration.  Three readings of a
+// molecule's numbers, all moved together: (a) counted from its first atom
+// (1 = first atom), as the writer writes them; (b) shifted so that the
+// smallest partner number becomes its first atom; (c) shifted so that it
+// becomes its first atom with partners of its own.  (b) and (c) move nothing
+// without partners.  A reading counts when every number lands on an atom of
+// the molecule.  Among those, one where no atom is its own partner is
+// preferred, then one whose lists are symmetric (A lists B exactly when B
+// lists A); a tie goes to (a) when every molecule of the file fits (a), and
+// otherwise to (b), then (a), then (c).  Numbers that fit no reading are
+// moved as (b) says.
 void bondnumbers(configuration& cfg);
 
 }  // namespace suite

@@ -302,23 +302,83 @@ TEST(CfgeditProgram, AMoleculeWhoseFirstAtomLostItsPartnersReadsBackAsSaved) {
     EXPECT_EQ(difference(f.file(), saved), "");
 }
 
-// An older file numbered through the whole file: molecule 2 (atoms 2..5)
-// lists 3 and 4 from its first atom, 2 from those two, nothing from the
-// charge-only site 5.  Its numbers also fit the molecule counted from its
-// first atom, where atom 3 would be its own partner.
+// Older files numbered through the whole file, molecule 2 being atoms 2..5,
+// saved counted from the molecule's first atom.
 TEST(CfgeditProgram, AMoleculeNumberedThroughTheFileIsSavedWithItsOwnPartners) {
-    const fixture_molecule mol{
-        1, 1, 1, {{"A", 0, 0, 0, {3, 4}}, {"H", 0, 0, 1, {2}}, {"H", 0, 1, 0, {2}}, {"Q", 0, 0, 0, {}}}};
-    cfgedit_folder f(ato_text(10.0, {single_atom("B", 0, 0, 0), mol}), "g.ato");
-    const auto r = f.run(save, "g");
-    ASSERT_EQ(r.status, 0) << r.output;
-    // Saved counted from the molecule's first atom: 1 -> 2 3, 2 -> 1, 3 -> 1.
-    const auto lines = lines_of(f.file("g.ato"));
-    ASSERT_GT(lines.size(), 19u);
-    EXPECT_EQ(lines[10], "  2    2 0.100E+01    3 0.100E+01");
-    EXPECT_EQ(lines[13], "  1    1 0.100E+01");
-    EXPECT_EQ(lines[16], "  1    1 0.100E+01");
-    EXPECT_EQ(lines[19], "  0");
+    struct numbered {
+        const char* name;
+        fixture_molecule molecule;
+        std::vector<std::string> partner_lines;  // lines 11, 14, 17 and 20 of the saved file
+    };
+    const std::vector<numbered> cases = {
+        // 3 and 4 listed from the first atom, 2 from those two, nothing
+        // from the charge-only site 5.  The numbers also fit the molecule
+        // counted from its first atom, where atom 3 would be its own
+        // partner.
+        {"first atom a partner, numbers that fit from the first atom too",
+         {1, 1, 1, {{"A", 0, 0, 0, {3, 4}}, {"H", 0, 0, 1, {2}}, {"H", 0, 1, 0, {2}}, {"Q", 0, 0, 0, {}}}},
+         {"  2    2 0.100E+01    3 0.100E+01", "  1    1 0.100E+01", "  1    1 0.100E+01", "  0"}},
+        // A charge site first: the oxygen 3 lists 4 and 5, each hydrogen
+        // lists 3.  Taking the smallest partner 3 for the charge site would
+        // make the oxygen its own partner.
+        {"a charge site first",
+         {1, 1, 1, {{"QQ", 0, 0, 0, {}}, {"OW", 0, 0, 0, {4, 5}}, {"HW", 0, 0, 1, {3}}, {"HW", 0, 1, 0, {3}}}},
+         {"  0", "  2    3 0.100E+01    4 0.100E+01", "  1    2 0.100E+01", "  1    2 0.100E+01"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfgedit_folder f(ato_text(10.0, {single_atom("B", 0, 0, 0), c.molecule}), "g.ato");
+        const auto r = f.run(save, "g");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto lines = lines_of(f.file("g.ato"));
+        ASSERT_GT(lines.size(), 19u);
+        EXPECT_EQ(lines[10], c.partner_lines[0]);
+        EXPECT_EQ(lines[13], c.partner_lines[1]);
+        EXPECT_EQ(lines[16], c.partner_lines[2]);
+        EXPECT_EQ(lines[19], c.partner_lines[3]);
+    }
+}
+
+// molbuild on an atom list whose atom lines list each bond on one atom only,
+// then a save in cfgedit: the configuration is saved as molbuild wrote it.
+TEST(CfgeditProgram, OneSidedListsThatMolbuildWroteAreSavedAsWritten) {
+    struct one_sided {
+        const char* name;
+        std::string atoms;                       // the atom lines of the .mol file
+        std::vector<std::string> partner_lines;  // as molbuild writes them, atom by atom
+    };
+    const std::string tail =
+        "bond OW HW 0.9572\nangle HW OW HW 104.52\npotential QQ 0.0 0.0 0.0 -1.0 Q\n"
+        "potential OW 0.65 3.166 15.999 0.1524 O\npotential HW 0.0 0.0 1.008 0.4238 H\n"
+        "temperature 300.0\ndensity 0.1\n";
+    const std::vector<one_sided> cases = {
+        // The oxygen lists both hydrogens; the angle adds H-H (2 x 0.9572 x
+        // sin 52.26 = 1.514 A) on both.
+        {"kept on the lower atom",
+         "atom 1 OW 0.0 0.0 0.0 2 2 3\natom 2 HW 0.7572 0.0 0.5865 0\natom 3 HW -0.7572 0.0 0.5865 0\n",
+         {"  2    2 0.957E+00    3 0.957E+00", "  1    3 0.151E+01", "  1    2 0.151E+01"}},
+        // A charge site first, each hydrogen listing the oxygen: no atom has
+        // two bonds of its own, so no angle is added.
+        {"kept on the higher atom, a charge site first",
+         "atom 1 QQ 0.0 0.0 0.1 0\natom 2 OW 0.0 0.0 0.0 0\natom 3 HW 0.7572 0.0 0.5865 1 2\n"
+         "atom 4 HW -0.7572 0.0 0.5865 1 2\n",
+         {"  0", "  0", "  1    2 0.957E+00", "  1    2 0.957E+00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cfgedit_folder f(".gmol 0\n" + c.atoms + tail, "w.mol");
+        const auto built =
+            run_program(program_path("molbuild"), {f.dir.with_separator(), "molbuild", "w"}, "", f.dir.path());
+        ASSERT_EQ(built.status, 0) << built.output;
+        const std::string written = f.file("w.ato");
+        const auto lines = lines_of(written);
+        ASSERT_GT(lines.size(), 3 * c.partner_lines.size() + 3);
+        for (std::size_t a = 0; a < c.partner_lines.size(); ++a)
+            EXPECT_EQ(lines[5 + 3 * a], c.partner_lines[a]) << "atom " << a + 1;
+        const auto r = f.run(save, "w");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(difference(f.file("w.ato"), written), "");
+    }
 }
 
 // Every number of an answer is checked; a refused answer changes nothing.

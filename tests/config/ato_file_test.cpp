@@ -500,16 +500,73 @@ TEST(AtoFile, PartnerAxisAndMemberNumbersReadAsTheirWriterMeantThem) {
         {"numbered one short, numbers that fit from the first atom too",
          {{{{2}, {1}}, {}, {{2}, {1}}, {}},
           {{{3}, {2, 4}, {3}, {}}, {{2, 3, {4}}}, {{4}, {3, 5}, {4}, {}}, {{3, 4, {5}}}}}},
-        // Molecule 2 (atoms 3..5): 5 is beyond it, so its smallest partner 4
-        // becomes its first atom, whatever that makes of its lists.
-        {"through the file, first atom nobody's partner, a number beyond the molecule",
+        // Molecule 2 (atoms 3..5): 5 is beyond it.  Its smallest partner 4
+        // taken for its first atom would make atom 4 its own partner; taken
+        // for atom 4, the first with partners, nothing moves.
+        {"through the file, first atom without partners and nobody's partner, a number beyond the molecule",
          {{{{2}, {1}}, {}, {{2}, {1}}, {}},
-          {{{}, {5}, {4}}, {{4, 5, {5}}}, {{}, {4}, {3}}, {{3, 4, {4}}}}}},
-        // Without partners both readings pass alike: the older one (nothing
-        // moves) is kept.
-        {"a group without partners whose numbers fit both ways",
+          {{{}, {5}, {4}}, {{4, 5, {5}}}, {{}, {5}, {4}}, {{4, 5, {5}}}}}},
+        // Without partners every reading passes alike.  Every molecule fits
+        // counted from its first atom: the file is numbered as the writer
+        // writes, so the group of molecule 2 (atoms 2..4) is read that way.
+        {"a group without partners whose numbers fit both ways, in a file numbered as written",
          {{{{}}, {}, {{}}, {}},
-          {{{}, {}, {}}, {{2, 3, {3}}}, {{}, {}, {}}, {{2, 3, {3}}}}}},
+          {{{}, {}, {}}, {{2, 3, {3}}}, {{}, {}, {}}, {{3, 4, {4}}}}}},
+        // The same molecule before one numbered through the file (atoms
+        // 5..6, beyond themselves counted from atom 5): the older reading,
+        // where nothing moves, is kept.
+        {"a group without partners whose numbers fit both ways, in a file numbered through the file",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {}, {}}, {{2, 3, {3}}}, {{}, {}, {}}, {{2, 3, {3}}}},
+          {{{6}, {5}}, {}, {{6}, {5}}, {}}}},
+        // What molbuild writes for a water whose atom lines list each bond on
+        // the oxygen only (1: 2 3, 2: 3, 3: 2, the H-H restraint added on
+        // both).  The smallest partner taken for the first atom would make
+        // the oxygen its own partner.  The groups fit that reading too.
+        // Molecule 3 (atoms 7..10) is a charge site, then such a water.
+        {"molbuild's lists kept on the lower atom, as the writer writes them",
+         {{{{2, 3}, {3}, {2}}, {{2, 3, {3}}}, {{2, 3}, {3}, {2}}, {{2, 3, {3}}}},
+          {{{2, 3}, {3}, {2}}, {{2, 3, {3}}}, {{5, 6}, {6}, {5}}, {{5, 6, {6}}}},
+          {{{}, {3, 4}, {4}, {3}}, {{3, 4, {4}}}, {{}, {9, 10}, {10}, {9}}, {{9, 10, {10}}}}}},
+        // Each bond listed on the hydrogens only.  Molecule 2 (atoms 4..7):
+        // a charge site, then the water; its smallest partner taken for its
+        // first atom would bond both hydrogens to the charge site, both
+        // readings one-sided.  The file is numbered as the writer writes.
+        {"molbuild's lists kept on the higher atom, as the writer writes them",
+         {{{{}, {1}, {1}}, {}, {{}, {1}, {1}}, {}},
+          {{{}, {}, {2}, {2}}, {{2, 3, {3, 4}}}, {{}, {}, {5}, {5}}, {{5, 6, {6, 7}}}}}},
+        // Through the file: molecule 1 (atoms 1..3) a water with molbuild's
+        // lists on the oxygen; molecule 2 (atoms 4..7) a charge site, then
+        // the oxygen listing both hydrogens and each hydrogen the oxygen;
+        // molecule 3 (atoms 8..12) a charge site, then A-C and B-D listed
+        // both ways.  Molecules 2 and 3 stay as they are: their smallest
+        // partner taken for the first atom would make the oxygen its own
+        // partner in 2 and the lists one-sided in 3.
+        {"through the file, a charge site first, with groups",
+         {{{{2, 3}, {3}, {2}}, {}, {{2, 3}, {3}, {2}}, {}},
+          {{{}, {6, 7}, {5}, {5}}, {{5, 6, {6}}}, {{}, {6, 7}, {5}, {5}}, {{5, 6, {6}}}},
+          {{{}, {11}, {12}, {9}, {10}}, {{9, 11, {11}}}, {{}, {11}, {12}, {9}, {10}}, {{9, 11, {11}}}}}},
+        // Numbered from 0 within each molecule: charge site 0, oxygen 1,
+        // hydrogens 2 and 3.  Molecule 1 is atoms 1..4, molecule 2 atoms
+        // 5..8, whose second group turns about the charge site.
+        {"from 0, a charge site first, with groups",
+         {{{{}, {2, 3}, {1}, {1}}, {{1, 2, {2, 3}}}, {{}, {3, 4}, {2}, {2}}, {{2, 3, {3, 4}}}},
+          {{{}, {2, 3}, {1}, {1}},
+           {{1, 2, {2}}, {0, 1, {2, 3}}},
+           {{}, {7, 8}, {6}, {6}},
+           {{6, 7, {7}}, {5, 6, {7, 8}}}}}},
+        // Molecule 1 (atoms 1..4) numbered from 11, molecule 2 (atoms 5..8)
+        // from 21, each a charge site then the water.
+        {"from 11 and from 21, a charge site first, with groups",
+         {{{{}, {13, 14}, {12}, {12}}, {{12, 13, {13, 14}}}, {{}, {3, 4}, {2}, {2}}, {{2, 3, {3, 4}}}},
+          {{{}, {23, 24}, {22}, {22}}, {{21, 22, {24}}}, {{}, {7, 8}, {6}, {6}}, {{5, 6, {8}}}}}},
+        // Through the file, each bond listed on the hydrogens only: every
+        // oxygen is the hydrogens' partner and has none of its own.  The
+        // file passes unchanged.
+        {"through the file, lists kept on the hydrogens only",
+         {{{{}, {1}, {1}}, {}, {{}, {1}, {1}}, {}},
+          {{{}, {4}, {4}}, {}, {{}, {4}, {4}}, {}},
+          {{{}, {7}, {7}}, {{7, 8, {8}}}, {{}, {7}, {7}}, {{7, 8, {8}}}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
