@@ -159,13 +159,17 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
     }
 }
 
+// Nothing is saved, and the run ends with an error status naming the input
+// file whose save failed.
 TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritten) {
     {
         temp_folder dir;
         const auto r = run_setup(dir, {"korv", "n"}, "save\ne\nq\n");
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 1) << r.output;
         expect_in_order(r.output, {"Nothing saved: no .pcof file is named (set fnamepcof)",
-                                   " Current data have not been saved.\n\nType <CR> to save, or q to exit without saving: "});
+                                   " Current data have not been saved.\n\nType <CR> to save, or q to exit without saving: ",
+                                   "\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
+                                       "n.KORV.inp\" failed.\n"});
         EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"hostcmds.txt"});
     }
     {
@@ -176,7 +180,7 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
         const std::string before = read_file(dir / "r.KORV.inp");
         const std::string box = read_file(dir / "box.ato");
         const auto r = run_setup(dir, {"korv", "r"}, "nq 300\nsave\ny\ne\nq\n");
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 1) << r.output;
         // The message names the file that failed and says why.
         expect_in_order(r.output, {"Nothing saved: cannot write ", "r.pcof: Is a directory - the files on disk",
                                    " Current data have not been saved."});
