@@ -410,6 +410,17 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
         out << nothing(prompt, "no .pcof file is named (set fnamepcof)");
         return false;
     }
+    // The density and the default pairs come from the configuration the
+    // file names: when none could be loaded they would be saved as a density
+    // of 0 and, with the potential reset, no pairs at all.  (A file that
+    // names no configuration keeps its density and has no atom-type pairs.)
+    const int ka = t.search_for_symbol("fnameato");
+    const std::string named = ka > 0 ? std::string(trim_blanks(t.value(ka))) : std::string();
+    if (!named.empty() && named != "<undefined>" && named != "search" && ctx.cfg_source.empty()) {
+        input.abandon();
+        out << nothing(prompt, "no configuration could be loaded from " + named + " (set fnameato)");
+        return false;
+    }
     word_table w;
     parse(value, w, 5, text_width);
     const std::string name = fit(pcof_file_name(ctx, concatenate(w, value, 1, w.nwords)), text_width);

@@ -191,6 +191,56 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
     }
 }
 
+// The density and the default pairs come from the configuration the input
+// file names.  When that configuration cannot be loaded (it is missing or
+// its box cannot be used), a save would write a density of 0 and, with the
+// potential reset, a .pcof file without its pairs: the save is refused and
+// every file is kept as it was.
+TEST(KorvProgram, ASaveIsRefusedWhileTheConfigurationNamedCannotBeLoaded) {
+    std::string edge0 = tiny_box;
+    edge0.replace(edge0.find("10.0"), 4, "0.0");
+    struct case_ {
+        std::string name;
+        std::string made;         // answers of the run that made the set
+        const char* box;          // box.ato afterwards (nullptr: none)
+        std::string message;      // why the configuration was not loaded
+    };
+    const std::vector<case_> cases = {
+        {"missing", "save\ny\ne\n", nullptr, "Problems with file "},
+        {"an edge of 0", "save\ny\ne\n", edge0.c_str(), "box.ato cannot be used: " + unusable_edges.back().values},
+        {"missing, potential kept", "ireset 0\nsave\ny\ne\n", nullptr, "Problems with file "},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        write_box_and_input(dir);
+        // The set as setup makes it: six pairs from the box's three types.
+        ASSERT_EQ(run_setup(dir, {"korv", "r"}, c.made).status, 0);
+        const std::string input = read_file(dir / "r.KORV.inp");
+        const std::string pcof = read_file(dir / "r.pcof");
+        ASSERT_NE(pcof.find("q\n 6\n"), std::string::npos) << pcof;
+        if (c.box) {
+            write_file(dir / "box.ato", c.box);
+        } else {
+            fs::remove(dir / "box.ato");
+        }
+
+        const auto r = run_setup(dir, {"korv", "r"}, "save\ny\nq\n");
+        EXPECT_EQ(r.status, 1) << r.output;
+        expect_in_order(r.output, {c.message,
+                                   "\nSetup korv> Nothing saved: no configuration could be loaded from box.ato "
+                                   "(set fnameato) - the files on disk have not been changed.\n",
+                                   "\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
+                                       "r.KORV.inp\" failed.\n"});
+        EXPECT_EQ(read_file(dir / "r.KORV.inp"), input);
+        EXPECT_EQ(read_file(dir / "r.pcof"), pcof);
+        if (c.box) EXPECT_EQ(read_file(dir / "box.ato"), c.box);
+        std::vector<std::string> names = {"hostcmds.txt", "r.KORV.inp", "r.pcof"};
+        if (c.box) names.insert(names.begin(), "box.ato");
+        EXPECT_EQ(folder_names(dir.path()), names);
+    }
+}
+
 TEST(KorvProgram, APcofFileInAFolderWithADotInItsNameKeepsItsName) {
     temp_folder dir;
     fs::create_directory(dir / "v1.2");
