@@ -195,20 +195,30 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
 // file names.  When that configuration cannot be loaded (it is missing or
 // its box cannot be used), a save would write a density of 0 and, with the
 // potential reset, a .pcof file without its pairs: the save is refused and
-// every file is kept as it was.
+// every file is kept as it was.  Loading a configuration then is not enough:
+// the pairs were read without it.
 TEST(KorvProgram, ASaveIsRefusedWhileTheConfigurationNamedCannotBeLoaded) {
     std::string edge0 = tiny_box;
     edge0.replace(edge0.find("10.0"), 4, "0.0");
+    const std::string unloaded =
+        "\nSetup korv> Nothing saved: no configuration could be loaded from box.ato (set fnameato, then "
+        "fnamepcof) - the files on disk have not been changed.\n";
+    const std::string unpaired =
+        "\nSetup korv> Nothing saved: the atom pairs were read while no configuration was loaded (set fnamepcof "
+        "again) - the files on disk have not been changed.\n";
     struct case_ {
         std::string name;
-        std::string made;         // answers of the run that made the set
-        const char* box;          // box.ato afterwards (nullptr: none)
-        std::string message;      // why the configuration was not loaded
+        std::string made;     // answers of the run that made the set
+        const char* box;      // box.ato afterwards (nullptr: moved to moved.ato)
+        std::string answers;
+        std::vector<std::string> said;  // in this order
     };
     const std::vector<case_> cases = {
-        {"missing", "save\ny\ne\n", nullptr, "Problems with file "},
-        {"an edge of 0", "save\ny\ne\n", edge0.c_str(), "box.ato cannot be used: " + unusable_edges.back().values},
-        {"missing, potential kept", "ireset 0\nsave\ny\ne\n", nullptr, "Problems with file "},
+        {"missing", "save\ny\ne\n", nullptr, "save\ny\nq\n", {"Problems with file ", unloaded}},
+        {"an edge of 0", "save\ny\ne\n", edge0.c_str(), "save\ny\nq\n",
+         {"box.ato cannot be used: " + unusable_edges.back().values, unloaded}},
+        {"missing, potential kept", "ireset 0\nsave\ny\ne\n", nullptr, "save\ny\nq\n", {unloaded}},
+        {"missing, then loaded", "save\ny\ne\n", nullptr, "fnameato moved\nsave\ny\nq\n", {unpaired}},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,26 +228,36 @@ TEST(KorvProgram, ASaveIsRefusedWhileTheConfigurationNamedCannotBeLoaded) {
         ASSERT_EQ(run_setup(dir, {"korv", "r"}, c.made).status, 0);
         const std::string input = read_file(dir / "r.KORV.inp");
         const std::string pcof = read_file(dir / "r.pcof");
+        const std::string box = read_file(dir / "box.ato");
         ASSERT_NE(pcof.find("q\n 6\n"), std::string::npos) << pcof;
         if (c.box) {
             write_file(dir / "box.ato", c.box);
         } else {
-            fs::remove(dir / "box.ato");
+            fs::rename(dir / "box.ato", dir / "moved.ato");
         }
 
-        const auto r = run_setup(dir, {"korv", "r"}, "save\ny\nq\n");
+        const auto r = run_setup(dir, {"korv", "r"}, c.answers);
         EXPECT_EQ(r.status, 1) << r.output;
-        expect_in_order(r.output, {c.message,
-                                   "\nSetup korv> Nothing saved: no configuration could be loaded from box.ato "
-                                   "(set fnameato) - the files on disk have not been changed.\n",
-                                   "\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
-                                       "r.KORV.inp\" failed.\n"});
+        std::vector<std::string> said = c.said;
+        said.push_back("\nSetup korv> Not saved: the last save of \"" + dir.with_separator() + "r.KORV.inp\" failed.\n");
+        expect_in_order(r.output, said);
         EXPECT_EQ(read_file(dir / "r.KORV.inp"), input);
         EXPECT_EQ(read_file(dir / "r.pcof"), pcof);
-        if (c.box) EXPECT_EQ(read_file(dir / "box.ato"), c.box);
+        EXPECT_EQ(read_file(dir / (c.box ? "box.ato" : "moved.ato")), c.box ? c.box : box);
         std::vector<std::string> names = {"hostcmds.txt", "r.KORV.inp", "r.pcof"};
-        if (c.box) names.insert(names.begin(), "box.ato");
+        names.insert(names.begin() + (c.box ? 0 : 1), c.box ? "box.ato" : "moved.ato");
         EXPECT_EQ(folder_names(dir.path()), names);
+
+        // Once the pairs are read again with a configuration the set is
+        // saved: the same pairs, and the density and name of the one loaded.
+        if (c.box) continue;
+        const auto again =
+            run_setup(dir, {"korv", "r"}, "fnameato moved\nfnamepcof r\nsave\ny\nq\n");
+        EXPECT_EQ(again.status, 0) << again.output;
+        std::string renamed = input;
+        renamed.replace(renamed.find("box.ato  "), 7, "moved.ato");
+        EXPECT_EQ(read_file(dir / "r.KORV.inp"), renamed);
+        EXPECT_EQ(read_file(dir / "r.pcof"), pcof);
     }
 }
 
