@@ -30,7 +30,22 @@ bool is_class(const run_context& ctx, std::string_view word) {
 }
 
 bool save_any_files(run_context& ctx, command_source& in) {
-    return ctx.hooks.save_plot_files ? ctx.hooks.save_plot_files(ctx, in) : save_files(ctx, in);
+    auto& c = ctx.symbols.c;
+    const bool saved = ctx.hooks.save_plot_files ? ctx.hooks.save_plot_files(ctx, in) : save_files(ctx, in);
+    // A save that got as far as a name stands for that file until the next
+    // save of it.  (No name is left when the input ended at its question.)
+    if (!trim_blanks(c.inputfile).empty()) {
+        const std::string name(trim_right(c.fullinputfile));
+        if (saved) {
+            ctx.unfinished.done(name);
+        } else {
+            static const record_layout failed{R"((a,' Not saved: the last save of "',a,'" failed.'))"};
+            std::string line = failed(ctx.symbols.prompt_text(), name);
+            line.pop_back();
+            ctx.unfinished.failed(name, std::move(line));
+        }
+    }
+    return saved;
 }
 
 std::size_t filename_start(const run_context& ctx, std::string_view name) {

@@ -67,7 +67,9 @@ std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fi
 void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
 
 // The editor's save: the plot classes' own save when the class has one,
-// else save_files.  True when the file was written.
+// else save_files.  True when the file was written.  A save that fails is
+// kept among the run's unfinished work until a later save of the same file
+// succeeds.
 bool save_any_files(run_context& ctx, command_source& in);
 
 // Loads the configuration named by parameter k (fnameato).  Nonzero when

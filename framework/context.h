@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/configuration.h"
@@ -31,6 +32,27 @@ struct commands_c {
 
 struct commands_i {
     word_table words;
+};
+
+// What a run was asked to do and could not, by the name of the file it
+// concerns: files whose last save failed, plots whose last run failed.  A
+// later success on the same name drops it; an editing run that ends with
+// anything left names each and ends with an error status.
+struct unfinished_work {
+    std::vector<std::pair<std::string, std::string>> items;  // name, the line that says what failed
+
+    void failed(const std::string& name, std::string line) {
+        for (auto& item : items) {
+            if (item.first == name) {
+                item.second = std::move(line);
+                return;
+            }
+        }
+        items.emplace_back(name, std::move(line));
+    }
+    void done(const std::string& name) {
+        std::erase_if(items, [&name](const auto& item) { return item.first == name; });
+    }
 };
 
 struct run_context {
@@ -61,6 +83,7 @@ struct run_context {
     // (an analysis run's column files); the input file's close() puts them
     // in place together with the input file, or drops them all.
     file_set pending_files;
+    unfinished_work unfinished;
 
     std::ostream& out() { return con.out(); }
     const std::string& separator() const { return hostc[host::termination]; }

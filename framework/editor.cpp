@@ -7,6 +7,23 @@
 
 namespace suite {
 
+namespace {
+
+// The lines naming what the run could not do, one per file.
+std::string unfinished_text(const run_context& ctx) {
+    std::string text;
+    for (const auto& item : ctx.unfinished.items) text += (text.empty() ? "" : "\n") + item.second;
+    return text;
+}
+
+// The editing run ends here: with an error status when anything it was
+// asked to do is left undone.
+void end_editing(const run_context& ctx) {
+    if (!ctx.unfinished.items.empty()) stop_program(unfinished_text(ctx));
+}
+
+}  // namespace
+
 int process_symbols(run_context& ctx) {
     auto& t = ctx.symbols;
     command_source in(ctx.con);
@@ -33,7 +50,10 @@ int process_symbols(run_context& ctx) {
         ctx.set_line(std::move(*line), 11);
         process_commands(ctx, in, st, status, false);
     }
-    if (t.i.saved == 1) return status;
+    if (t.i.saved == 1) {
+        end_editing(ctx);
+        return status;
+    }
 
     if (!is_class(ctx, "plot")) {
         static const record_layout unsaved{
@@ -42,11 +62,18 @@ int process_symbols(run_context& ctx) {
         const std::string reply = ctx.con.answer();
         word_table w;
         parse(reply, w, 5, line_capacity);
-        if (w.nwords > 0 && w.word(reply, 1) == "q") return status;
+        if (w.nwords > 0 && w.word(reply, 1) == "q") {
+            end_editing(ctx);
+            return status;
+        }
     }
     // The edits live only in memory: a closing save that fails must not
     // pass for a normal end.
-    if (!save_any_files(ctx, in)) stop_program(std::string(prompt) + " Nothing was saved.");
+    if (!save_any_files(ctx, in)) {
+        std::string text = unfinished_text(ctx);
+        stop_program((text.empty() ? text : text + "\n") + std::string(prompt) + " Nothing was saved.");
+    }
+    end_editing(ctx);
     return status;
 }
 

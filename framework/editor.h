@@ -8,6 +8,8 @@ namespace suite {
 // Shows one parameter at a time and interprets one typed line per step until
 // "e", "bye" or "q" or the end of the terminal input; then offers to save
 // unsaved changes.  Returns 1 when the last line was not recognised, else 0.
+// A run that leaves files whose last save failed, or plots whose last run
+// failed, ends with an error status and a line naming each.
 int process_symbols(run_context& ctx);
 
 }  // namespace suite

@@ -117,6 +117,15 @@ std::string pair_name(const pcof_pair& p) {
     return std::string(trim_right(p.label1)) + "-" + std::string(trim_right(p.label2));
 }
 
+// Whether the value of fnameato names a configuration file.
+bool names_configuration(const run_context& ctx) {
+    const auto& t = ctx.symbols;
+    const int k = t.search_for_symbol("fnameato");
+    if (k < 1) return false;
+    const std::string_view v = trim_blanks(t.value(k));
+    return !v.empty() && v != "<undefined>" && v != "search";
+}
+
 // The atom-type pairs of the loaded configuration (none without atom types).
 int config_type_pairs(const configuration& cfg) { return cfg.mi.ntypes > 0 ? cfg.mi.npairs : 0; }
 
@@ -239,6 +248,7 @@ void clear_pcof_pairs(run_context& ctx) {
     t.i.ntotal = base;
     set.pairs.clear();
     set.typepair.clear();
+    set.lacks_configuration = false;
 }
 
 void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
@@ -357,6 +367,7 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
     }
 
     if (ireset == 1) build_default_set(ctx, name, rminfac, roverlap);
+    set.lacks_configuration = names_configuration(ctx) && ctx.cfg_source.empty();
 
     t.value(k, row) = name;
     c.pcofname = name;
@@ -408,6 +419,23 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     if (value.empty() || value == "<undefined>" || value == "search") {
         input.abandon();
         out << nothing(prompt, "no .pcof file is named (set fnamepcof)");
+        return false;
+    }
+    // The density and the default pairs come from the configuration the
+    // file names: when none could be loaded they would be saved as a density
+    // of 0 and, with the potential reset, no pairs at all; a set read while
+    // it could not be loaded lacks its pairs also once it is.  (A file that
+    // names no configuration keeps its density and has no atom-type pairs.)
+    if (names_configuration(ctx) && ctx.cfg_source.empty()) {
+        input.abandon();
+        const int ka = t.search_for_symbol("fnameato");
+        out << nothing(prompt, "no configuration could be loaded from " + std::string(trim_blanks(t.value(ka))) +
+                                   " (set fnameato, then fnamepcof)");
+        return false;
+    }
+    if (ctx.pcof.lacks_configuration) {
+        input.abandon();
+        out << nothing(prompt, "the atom pairs were read while no configuration was loaded (set fnamepcof again)");
         return false;
     }
     word_table w;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "framework/free_format.h"
+#include "framework/layout.h"
 #include "framework/pending_files.h"
 #include "framework/stop.h"
 
@@ -247,6 +248,13 @@ int run_command(run_context& ctx, const std::string& command) {
     if (rc == -1) return -1;
     if (WIFEXITED(rc)) return WEXITSTATUS(rc);
     return 128 + (WIFSIGNALED(rc) ? WTERMSIG(rc) : 0);
+}
+
+std::string command_failure(std::string_view who, std::string_view what, int rc, std::string_view consequence) {
+    static const record_layout L{"(a,'> ',a,' ended with return code ',i0,': ',a)"};
+    std::string line = L(who, what, rc, consequence);
+    line.pop_back();
+    return line;
 }
 
 }  // namespace suite

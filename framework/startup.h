@@ -37,7 +37,13 @@ std::string quote_path(const run_context& ctx, std::string_view path);
 // Configured command text, one blank, and the quoted path.
 std::string build_command(const run_context& ctx, host slot, std::string_view path);
 
-// Runs a command line through the command processor; returns its exit code.
+// Runs a command line through the command processor; returns its exit code
+// (128 + the signal's number for a command ended by a signal).
 int run_command(run_context& ctx, const std::string& command);
+
+// The line that names an outside command that failed, with the return code
+// run_command gave and what the user is left without:
+// "<who>> <what> ended with return code <rc>: <consequence>".
+std::string command_failure(std::string_view who, std::string_view what, int rc, std::string_view consequence);
 
 }  // namespace suite

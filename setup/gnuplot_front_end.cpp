@@ -445,12 +445,24 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
 
     // The script lies in the input folder whatever folders the data file's
     // name holds.
+    // A plot that is not made, or that gnuplot does not finish, stays among
+    // the run's unfinished work until a later run of the same script
+    // succeeds.
     const std::string script = ctx_.dirs.input + "plot" + format_integer(type, 2, 2) + stem + ".gnu";
     if (!write_whole_file(script, script_text())) {
-        out << "\nGNUplot> Could not write the script " << script << " - gnuplot is not started\n";
+        const std::string line = "GNUplot> Could not write the script " + script + " - gnuplot is not started";
+        out << '\n' << line << '\n';
+        ctx_.unfinished.failed(script, line);
         return false;
     }
-    run_command(ctx_, build_command(ctx_, host::gnu, script) + " -");
+    const std::string command = build_command(ctx_, host::gnu, script) + " -";
+    if (const int rc = run_command(ctx_, command); rc != 0) {
+        const std::string line = command_failure("GNUplot", "The command " + command, rc, "no complete plot");
+        out << '\n' << line << '\n';
+        ctx_.unfinished.failed(script, line);
+        return false;
+    }
+    ctx_.unfinished.done(script);
     return true;
 }
 

@@ -71,7 +71,8 @@ public:
     int find_ncolumn(const std::string& name);
     // Chooses the blocks to plot; false on failure.
     bool setup_blocknumbers(command_source& in);
-    // Writes the script and starts gnuplot on it; false when nothing ran.
+    // Writes the script and starts gnuplot on it; false when nothing ran or
+    // gnuplot failed.
     bool gnuplot(command_source& in);
 
     plot_i i;

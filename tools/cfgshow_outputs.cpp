@@ -60,12 +60,7 @@ void run_and_report(run_context& ctx, const std::string& command, const char* vi
     ctx.out() << free_line(command) << '\n';
     const int rc = run_command(ctx, command);
     ctx.out() << free_line(rc) << '\n';
-    if (rc != 0) {
-        static const record_layout L{"(/'cfgshow> ',a,' ended with return code ',i0,': no picture')"};
-        std::string text = L(viewer, rc);
-        text.pop_back();
-        stop_program(text);
-    }
+    if (rc != 0) stop_program('\n' + command_failure("cfgshow", viewer, rc, "no picture"));
 }
 
 // Change to the input folder, then the command.

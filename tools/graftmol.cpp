@@ -195,16 +195,18 @@ void load_graft_file(run_context& ctx, std::string name, const record_layout& se
 
 // Words first .. first+4: three labels (at least one of which must be found
 // among atoms `from` .. `to`), then two numbers.  Missing words are asked
-// for; when none of the labels is found the words asked at the console are
-// asked again (all three labels when every one came from the command).
-template <class Number4, class Number5>
+// for, and so is a number of the command that does not read or that
+// `taken4` or `taken5` does not take; when none of the labels is found the
+// words asked at the console are asked again (all three labels when every
+// one came from the command).
+template <class Number4, class Number5, class Taken4, class Taken5>
 void ask_site_words(run_context& ctx, graft_words& g, int first, const std::array<record_layout, 5>& questions,
-                    int from, int to, Number4& v4, Number5& v5, bool ask_when_zero) {
+                    int from, int to, Number4& v4, Number5& v5, Taken4 taken4, Taken5 taken5) {
     for (int k = first; k < first + 5; ++k) g.ask[static_cast<std::size_t>(k)] = g.w[static_cast<std::size_t>(k)].empty();
     const auto word = [&](int k) -> std::string& { return g.w[static_cast<std::size_t>(k)]; };
-    if (!g.ask[static_cast<std::size_t>(first + 3)] && (!read_free(word(first + 3), v4) || (ask_when_zero && v4 == 0)))
+    if (!g.ask[static_cast<std::size_t>(first + 3)] && (!read_free(word(first + 3), v4) || !taken4(v4)))
         g.ask[static_cast<std::size_t>(first + 3)] = true;
-    if (!g.ask[static_cast<std::size_t>(first + 4)] && (!read_free(word(first + 4), v5) || (ask_when_zero && v5 == 0)))
+    if (!g.ask[static_cast<std::size_t>(first + 4)] && (!read_free(word(first + 4), v5) || !taken5(v5)))
         g.ask[static_cast<std::size_t>(first + 4)] = true;
     for (;;) {
         for (int k = first; k < first + 3; ++k)
@@ -248,8 +250,10 @@ void graftmol(run_context& ctx) {
         record_layout{"(/'graftmol> Specify site to be used for a second',' rotation of this molecule : ',$)"},
         record_layout{"(/'graftmol> How many docking molecules are needed? ',$)"},
         record_layout{"(/'graftmol> Give maximum distance from central molecule to',' dock molecules: ',$)"}};
+    // A number of copies below 1, or a distance of 0, on the command line is
+    // asked for at the console.
     ask_site_words(ctx, g, 3, docking_questions, cfg.ci.mol_first[1], cfg.ci.mol_last[1], s.copies, max_distance,
-                   true);
+                   [](int copies) { return copies >= 1; }, [](float distance) { return distance != 0.0f; });
     // A number of molecules beyond the configuration's capacity is refused
     // before any attempt, as cfgblend refuses it.
     refuse_copies_beyond_capacity(ctx.out(), s.copies, 0);
@@ -267,7 +271,8 @@ void graftmol(run_context& ctx) {
                       "'(0 for no second rotation): ',$)"},
         record_layout{"(/'graftmol> Specify maximum dihedral angle for second rotation '/,"
                       "'(0 for no second rotation): ',$)"}};
-    ask_site_words(ctx, g, 9, target_questions, 1, cfg.mi.natoms, s.min_angle, s.max_angle, false);
+    const auto any_angle = [](float) { return true; };
+    ask_site_words(ctx, g, 9, target_questions, 1, cfg.mi.natoms, s.min_angle, s.max_angle, any_angle, any_angle);
     s.labels.site = g.w[9];
     s.labels.leave = g.w[10];
     s.labels.site_ref = g.w[11];

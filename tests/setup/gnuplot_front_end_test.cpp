@@ -4,6 +4,7 @@
 // command that starts it, standard input empty).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "framework/gnuplot_text.h"
@@ -16,6 +17,12 @@ namespace suite::testing {
 namespace {
 
 using setting = std::pair<std::string, std::string>;
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
 
 // A plot types file: the count of types, then each type's row with the
 // settings given (the others keep their defaults).
@@ -226,13 +233,62 @@ TEST(GnuplotFrontEnd, ScriptsStayInTheInputFolderAndGnuplotNeedsAWrittenScript) 
     gnu.forget();
     std::filesystem::remove(folder / "plot01run.gnu");
     std::filesystem::create_directory(folder / "plot01run.gnu");
+    // The plot is not made: the run ends with an error status, naming it again.
     const auto blocked = start();
-    ASSERT_EQ(blocked.status, 0) << blocked.output;
-    EXPECT_NE(blocked.output.find("GNUplot> Could not write the script " + (folder / "plot01run.gnu").string() +
-                                  " - gnuplot is not started"),
-              std::string::npos)
-        << blocked.output;
+    ASSERT_EQ(blocked.status, 1) << blocked.output;
+    const std::string named =
+        "\nGNUplot> Could not write the script " + (folder / "plot01run.gnu").string() + " - gnuplot is not started\n";
+    EXPECT_EQ(count_of(blocked.output, named), 2) << blocked.output;
+    EXPECT_TRUE(blocked.output.ends_with(named)) << blocked.output;
     EXPECT_FALSE(gnu.ran());
+}
+
+// A gnuplot command that ends with a failure status or by a signal is named
+// with its return code (128 + the signal's number), and the run ends with an
+// error status naming it again, unless a later run of the same plot
+// succeeded.
+TEST(GnuplotFrontEnd, AGnuplotThatFailsIsNamedWithItsReturnCode) {
+    struct case_ {
+        std::string name;
+        std::string script;  // the command's shell script (empty: the plain command false)
+        std::size_t limit;   // a file-size limit in bytes (0: none)
+        std::string answers;
+        int rc;
+        bool fails;          // the last run failed
+    };
+    const std::vector<case_> cases = {
+        {"a failure status", "", 0, "p 1\nq\n", 1, true},
+        {"ended by a signal", "#!/bin/sh\nkill -TERM $$\n", 0, "p 1\nq\n", 143, true},
+        // Real gnuplot drawing a PNG larger than the limit allows.
+        {"cut short by the size limit",
+         "#!/bin/sh\nexec gnuplot -e \"set terminal png size 640,480; set output 'plot.png'\" \"$@\" </dev/null\n",
+         2048, "p 1\nq\n", 128 + SIGXFSZ, true},
+        {"a later run succeeds", "#!/bin/sh\n[ -e ran ] && exit 0\ntouch ran\nexit 3\n", 0, "p 1\np 1\nq\n", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        std::string gnu = "false";
+        if (!c.script.empty()) {
+            gnu = (dir / "gnu.sh").string();
+            write_file(gnu, c.script);
+            std::filesystem::permissions(gnu, std::filesystem::perms::owner_all);
+        }
+        std::string host = unix_hostcmds();
+        host.replace(host.find("system_gnu           gnuplot"), 28, "system_gnu           " + gnu);
+        write_file(dir / "hostcmds.txt", host);
+        write_file(dir / "plot_defaults.txt", plot_types({partials_type}, {{"f", "run"}, {"b", "1 2"}}));
+        write_file(dir / "run.PARTIALS.g01", column_file("O-O O-H", {1.0f, 0.5f}));
+
+        const auto r = run_program_limited(c.limit, program_path("setup"), {dir.with_separator(), "setup", "plot"},
+                                           c.answers, dir.path());
+        EXPECT_EQ(r.status, c.fails ? 1 : 0) << r.output;
+        const std::string named = "\nGNUplot> The command " + gnu + " \"" + (dir / "plot01run.gnu").string() +
+                                  "\" - ended with return code " + std::to_string(c.rc) + ": no complete plot\n";
+        EXPECT_EQ(count_of(r.output, named), c.fails ? 2 : 1) << r.output;
+        EXPECT_EQ(r.output.ends_with(named), c.fails) << r.output;
+        if (c.limit > 0) EXPECT_EQ(std::filesystem::file_size(dir / "plot.png"), c.limit);
+    }
 }
 
 TEST(GnuplotFrontEnd, BlockStepsBelowOneAndHugeSelectionsEndAtOnce) {

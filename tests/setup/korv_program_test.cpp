@@ -159,13 +159,17 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
     }
 }
 
+// Nothing is saved, and the run ends with an error status naming the input
+// file whose save failed.
 TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritten) {
     {
         temp_folder dir;
         const auto r = run_setup(dir, {"korv", "n"}, "save\ne\nq\n");
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 1) << r.output;
         expect_in_order(r.output, {"Nothing saved: no .pcof file is named (set fnamepcof)",
-                                   " Current data have not been saved.\n\nType <CR> to save, or q to exit without saving: "});
+                                   " Current data have not been saved.\n\nType <CR> to save, or q to exit without saving: ",
+                                   "\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
+                                       "n.KORV.inp\" failed.\n"});
         EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"hostcmds.txt"});
     }
     {
@@ -176,7 +180,7 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
         const std::string before = read_file(dir / "r.KORV.inp");
         const std::string box = read_file(dir / "box.ato");
         const auto r = run_setup(dir, {"korv", "r"}, "nq 300\nsave\ny\ne\nq\n");
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 1) << r.output;
         // The message names the file that failed and says why.
         expect_in_order(r.output, {"Nothing saved: cannot write ", "r.pcof: Is a directory - the files on disk",
                                    " Current data have not been saved."});
@@ -184,6 +188,76 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
         EXPECT_EQ(read_file(dir / "box.ato"), box);
         EXPECT_EQ(folder_names(dir.path()),
                   (std::vector<std::string>{"box.ato", "hostcmds.txt", "r.KORV.inp", "r.pcof"}));
+    }
+}
+
+// The density and the default pairs come from the configuration the input
+// file names.  When that configuration cannot be loaded (it is missing or
+// its box cannot be used), a save would write a density of 0 and, with the
+// potential reset, a .pcof file without its pairs: the save is refused and
+// every file is kept as it was.  Loading a configuration then is not enough:
+// the pairs were read without it.
+TEST(KorvProgram, ASaveIsRefusedWhileTheConfigurationNamedCannotBeLoaded) {
+    std::string edge0 = tiny_box;
+    edge0.replace(edge0.find("10.0"), 4, "0.0");
+    const std::string unloaded =
+        "\nSetup korv> Nothing saved: no configuration could be loaded from box.ato (set fnameato, then "
+        "fnamepcof) - the files on disk have not been changed.\n";
+    const std::string unpaired =
+        "\nSetup korv> Nothing saved: the atom pairs were read while no configuration was loaded (set fnamepcof "
+        "again) - the files on disk have not been changed.\n";
+    struct case_ {
+        std::string name;
+        std::string made;     // answers of the run that made the set
+        const char* box;      // box.ato afterwards (nullptr: moved to moved.ato)
+        std::string answers;
+        std::vector<std::string> said;  // in this order
+    };
+    const std::vector<case_> cases = {
+        {"missing", "save\ny\ne\n", nullptr, "save\ny\nq\n", {"Problems with file ", unloaded}},
+        {"an edge of 0", "save\ny\ne\n", edge0.c_str(), "save\ny\nq\n",
+         {"box.ato cannot be used: " + unusable_edges.back().values, unloaded}},
+        {"missing, potential kept", "ireset 0\nsave\ny\ne\n", nullptr, "save\ny\nq\n", {unloaded}},
+        {"missing, then loaded", "save\ny\ne\n", nullptr, "fnameato moved\nsave\ny\nq\n", {unpaired}},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        write_box_and_input(dir);
+        // The set as setup makes it: six pairs from the box's three types.
+        ASSERT_EQ(run_setup(dir, {"korv", "r"}, c.made).status, 0);
+        const std::string input = read_file(dir / "r.KORV.inp");
+        const std::string pcof = read_file(dir / "r.pcof");
+        const std::string box = read_file(dir / "box.ato");
+        ASSERT_NE(pcof.find("q\n 6\n"), std::string::npos) << pcof;
+        if (c.box) {
+            write_file(dir / "box.ato", c.box);
+        } else {
+            fs::rename(dir / "box.ato", dir / "moved.ato");
+        }
+
+        const auto r = run_setup(dir, {"korv", "r"}, c.answers);
+        EXPECT_EQ(r.status, 1) << r.output;
+        std::vector<std::string> said = c.said;
+        said.push_back("\nSetup korv> Not saved: the last save of \"" + dir.with_separator() + "r.KORV.inp\" failed.\n");
+        expect_in_order(r.output, said);
+        EXPECT_EQ(read_file(dir / "r.KORV.inp"), input);
+        EXPECT_EQ(read_file(dir / "r.pcof"), pcof);
+        EXPECT_EQ(read_file(dir / (c.box ? "box.ato" : "moved.ato")), c.box ? c.box : box);
+        std::vector<std::string> names = {"hostcmds.txt", "r.KORV.inp", "r.pcof"};
+        names.insert(names.begin() + (c.box ? 0 : 1), c.box ? "box.ato" : "moved.ato");
+        EXPECT_EQ(folder_names(dir.path()), names);
+
+        // Once the pairs are read again with a configuration the set is
+        // saved: the same pairs, and the density and name of the one loaded.
+        if (c.box) continue;
+        const auto again =
+            run_setup(dir, {"korv", "r"}, "fnameato moved\nfnamepcof r\nsave\ny\nq\n");
+        EXPECT_EQ(again.status, 0) << again.output;
+        std::string renamed = input;
+        renamed.replace(renamed.find("box.ato  "), 7, "moved.ato");
+        EXPECT_EQ(read_file(dir / "r.KORV.inp"), renamed);
+        EXPECT_EQ(read_file(dir / "r.pcof"), pcof);
     }
 }
 

@@ -219,5 +219,52 @@ TEST(SetupProgram, ASaveThatFailsOnLeavingEndsWithAnErrorStatus) {
     }
 }
 
+// A save that fails is reported and the editor carries on; the run then
+// ends with an error status and a line for each file whose last save
+// failed.  A later save of the same file that succeeds clears it; a save
+// under another name does not.
+TEST(SetupProgram, FilesWhoseLastSaveFailedAreNamedAtTheEnd) {
+    struct case_ {
+        std::string name;
+        std::vector<std::string> words;
+        std::size_t limit;    // a file-size limit in bytes (0: none)
+        std::string blocked;  // a folder where the file would go
+        std::string answers;
+        std::string reason;   // what the failed save said
+        std::vector<std::string> failed, written;
+    };
+    const std::vector<case_> cases = {
+        {"size limit", {"partials", "p"}, 200, "", "nz 400\nsave\nq\n", "File too large", {"p.PARTIALS.dat"}, {}},
+        {"a folder in the way", {"partials", "p"}, 0, "p.PARTIALS.dat", "save\ny\ne\nq\n", "Is a directory",
+         {"p.PARTIALS.dat"}, {}},
+        {"saved under another name", {"partials", "p"}, 0, "p.PARTIALS.dat", "save\ny\nsave\nn\nq2\nq\n",
+         "Is a directory", {"p.PARTIALS.dat"}, {"q2.PARTIALS.dat"}},
+        {"saved once the .pcof file is named", {"korv", "k"}, 0, "", "save\nfnamepcof k\nsave\nq\n",
+         "Nothing saved: no .pcof file is named", {}, {"k.KORV.inp", "k.pcof"}},
+        {"a plot file", {"plot2d", "m"}, 0, "m.plot2d.txt", "setone 0\nsave\ny\nq\n", "Is a directory",
+         {"m.plot2d.txt"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
+        if (!c.blocked.empty()) std::filesystem::create_directory(dir / c.blocked);
+        std::vector<std::string> args = {dir.with_separator(), "setup"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const auto r = run_program_limited(c.limit, program_path("setup"), args, c.answers, dir.path());
+        EXPECT_EQ(r.status, c.failed.empty() ? 0 : 1) << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << r.output;
+        // The failed files are named at the very end, the others not at all.
+        std::string end;
+        for (const auto& f : c.failed) end += "> Not saved: the last save of \"" + dir.with_separator() + f + "\" failed.\n";
+        EXPECT_TRUE(r.output.ends_with(end)) << r.output;
+        EXPECT_EQ(count_of(r.output, "> Not saved: "), static_cast<int>(c.failed.size())) << r.output;
+        for (const auto& f : c.failed) {
+            if (c.blocked != f) EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+        }
+        for (const auto& f : c.written) EXPECT_TRUE(std::filesystem::is_regular_file(dir / f)) << f;
+    }
+}
+
 }  // namespace
 }  // namespace suite

@@ -378,16 +378,17 @@ TEST(Graftmol, AtomsOverlapWhenTheProductOfTheirEpsilonsIsPositive) {
 }
 
 // A number of copies beyond the configuration's 30000 molecules, given on
-// the command line or typed (a count of 0 on the command line is asked
-// for), is refused before the target is read: no attempt is made and
-// nothing is written.  (The target has no site, so that a run that took the
-// count would end after one attempt.)
+// the command line or typed (a count below 1 on the command line is asked
+// for, as 0 is), is refused before the target is read: no attempt is made
+// and nothing is written.  (The target has no site, so that a run that took
+// the count would end after one attempt.)
 TEST(Graftmol, ANumberOfCopiesBeyondTheMoleculeCapacityIsRefusedAtTheStart) {
     const std::vector<std::string> no_site{"0", "N", "H", "0", "0", "0"};
     struct case_ {
         std::string copies, answers;
     };
-    for (const case_& k : {case_{"2147483647", ""}, case_{"0", "30001\n"}}) {
+    for (const case_& k : {case_{"2147483647", ""}, case_{"0", "30001\n"}, case_{"-1", "30001\n"},
+                           case_{"-2147483648", "30001\n"}}) {
         SCOPED_TRACE(k.copies);
         graft_folder f;
         f.write();
