@@ -55,7 +55,8 @@ struct stop_at {
 // signal at its default disposition and none blocked (a disposition the test
 // inherited, such as an ignored SIGPIPE or SIGXFSZ, would pass on to the
 // program), the file-size limit when one is given, and the settings'
-// standard output and file-creation mask.  `argv` and `envp` are made before the fork.
+// standard output and file-creation mask.  `argv` and `envp` are made before
+// the fork.
 [[noreturn]] void start_child(const std::string& program, char* const* argv, char* const* envp,
                               const std::filesystem::path& cwd, int in_fd, int out_fd, std::size_t limit,
                               const run_settings& settings) {
