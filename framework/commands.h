@@ -82,8 +82,10 @@ int read_ato(run_context& ctx, command_source& in, int k, int row);
 // number density are positive finite numbers.  An edge of 0 has no volume;
 // an edge whose cube overflows single precision (1e15 A) has an infinite
 // volume and a density of 0.  A box that cannot be used is named in a
-// message on `out` with its edge, volume and density.  Every program that
-// loads a configuration refuses it through this check before it writes.
+// message on `out` with its edge, volume and density; a configuration
+// without atoms to count (none, or charge-only sites alone) is named for
+// that.  Every program that loads a configuration refuses it through this
+// check before it writes.
 bool usable_configuration(const configuration& cfg, const config_summary& summary, std::ostream& out,
                           const std::string& fullname);
 

@@ -40,9 +40,14 @@ bool usable_configuration(const configuration& cfg, const config_summary& summar
     const auto positive = [](float v) { return v > 0.0f && std::isfinite(v); };
     const bool box = positive(cfg.cr.box) && positive(cfg.cr.volume);
     if (box && positive(summary.density)) return true;
-    // A configuration without sites has a density of 0 for want of atoms,
-    // not for its box: the callers' own message says enough.
-    if (!box || cfg.mi.nsites > 0) {
+    if (box && cfg.mi.nsites == 0) {
+        // A density of 0 for want of atoms, not for the box: no atoms at all,
+        // or charge-only sites alone.
+        static const record_layout nothing_counted{
+            "(/'The configuration ',a,' cannot be used: it has no atoms to count (charge-only sites',"
+            "' are not counted), atomic number density ',a,' per A**3')"};
+        out << nothing_counted(fullname, free_real_text(summary.density));
+    } else {
         static const record_layout unusable{
             "(/'The box of ',a,' cannot be used: box edge ',a,' A, volume ',a,' A**3,',"
             "' atomic number density ',a,' per A**3')"};

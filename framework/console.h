@@ -72,6 +72,39 @@ private:
     std::ostream* out_;
 };
 
+// Watches the program's standard output for the whole run, as the standard
+// command-line tools do at exit.  The suite writes it through std::cout,
+// which goes through C stdio's stdout, where the graphics library writes
+// too.  A write that fails marks both streams, and the suite's output stops
+// there; the reason of the first failure is kept.  finish() then flushes what
+// is left, looks at both streams and closes a second descriptor of standard
+// output (a file system may report a failed write only when the file is
+// closed), so that a failure at any moment of the run is seen.  One lives in
+// the shared main; a program ended by std::exit (as a library may end it) is
+// finished at its exit.
+class standard_output_watch {
+public:
+    // `program`: the name to put before the message (the base name of the
+    // program's file).
+    explicit standard_output_watch(std::string program);
+    ~standard_output_watch();
+    standard_output_watch(const standard_output_watch&) = delete;
+    standard_output_watch& operator=(const standard_output_watch&) = delete;
+
+    // The exit status of a run that would end with `status`: when its output
+    // could not all be written, a message on standard error names standard
+    // output and the reason, and a run that would have ended 0 ends with the
+    // error status; a run that failed keeps its own status.
+    int finish(int status);
+
+private:
+    class keeping_buffer;
+    std::string program_;
+    std::unique_ptr<keeping_buffer> buffer_;
+    std::streambuf* own_buffer_;  // std::cout's, given back at the finish
+    bool finished_ = false;
+};
+
 // A free-format reader over the next answer: an answer short of items goes
 // on to the answers after it, and the end of the input stops the program in
 // the console's orderly way.

@@ -307,17 +307,22 @@ void file_set::abandon() {
 namespace {
 
 // A second name for the file now at `target`, so that it can be put back.
-// Empty when the target does not exist; nothing when no name could be made.
-std::optional<std::string> keep_old_file(const std::string& target) {
+// Empty when the target does not exist; nothing when no name could be made,
+// with the system's error number in `error`.
+std::optional<std::string> keep_old_file(const std::string& target, int& error) {
     if (!file_exists(target)) return std::string{};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::vector<char> buf = beside(target, ".oldXXXXXX");
         const int fd = ::mkstemp(buf.data());
-        if (fd < 0) return std::nullopt;
+        if (fd < 0) {
+            error = errno;
+            return std::nullopt;
+        }
         ::close(fd);
         ::unlink(buf.data());
         if (::link(target.c_str(), buf.data()) == 0) return std::string(buf.data());
-        if (errno != EEXIST) return std::nullopt;
+        error = errno;
+        if (error != EEXIST) return std::nullopt;
     }
     return std::nullopt;
 }
@@ -348,8 +353,10 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
     // Only a file renamed before another fails needs its old file back: the
     // last file's is never kept (and a single file needs no second name).
     for (std::size_t i = 0; i + 1 < files.size(); ++i) {
-        auto k = keep_old_file(files[i]->target());
+        int error = 0;
+        auto k = keep_old_file(files[i]->target(), error);
         if (!k) {
+            files[i]->failed(error);
             remove_kept();
             return fail_at(files[i]);
         }

@@ -88,7 +88,9 @@ public:
 
 private:
     class fd_buffer;
+    // Keeps the reason of the first failure.
     void failed(int error_number);
+    friend bool commit_together(const std::vector<safe_file_writer*>& files, const safe_file_writer** failed);
 
     std::string target_;
     std::string temp_;

@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <iostream>
+#include <string_view>
 
+#include "framework/console.h"
 #include "framework/pending_files.h"
 #include "framework/startup.h"
 #include "framework/stop.h"
@@ -11,9 +13,14 @@ namespace suite {
 
 namespace {
 
-int guarded(int argc, char** argv, const std::function<void(run_context&)>& body, bool startup) {
-    set_up_stop_signals();
-    std::ios::sync_with_stdio(true);
+// The base name of the program's file.
+std::string program_name(int argc, char** argv) {
+    if (argc < 1 || !argv[0]) return {};
+    const std::string_view path(argv[0]);
+    return std::string(path.substr(path.rfind('/') + 1));
+}
+
+int run_body(int argc, char** argv, const std::function<void(run_context&)>& body, bool startup) {
     console con;
     std::vector<std::string> args;
     for (int k = 1; k < argc; ++k) args.emplace_back(argv[k]);
@@ -32,6 +39,13 @@ int guarded(int argc, char** argv, const std::function<void(run_context&)>& body
     }
     ctx.con.flush();
     return 0;
+}
+
+int guarded(int argc, char** argv, const std::function<void(run_context&)>& body, bool startup) {
+    set_up_stop_signals();
+    std::ios::sync_with_stdio(true);
+    standard_output_watch output(program_name(argc, argv));
+    return output.finish(run_body(argc, argv, body, startup));
 }
 
 }  // namespace

@@ -71,6 +71,27 @@ inline const std::vector<unusable_edge> unusable_edges{
     {0.0, "box edge 0.0 A, volume 0.0 A**3, atomic number density Infinity per A**3"},
 };
 
+// A configuration that the programs refuse: its file `text`, and the line
+// naming the file that they print when they refuse it.  A box edge of
+// `unusable_edges` (the file `box_text(edge)`), or charge-only sites alone
+// (labels beginning with Q or q), which leave no atoms to count.
+struct unusable_configuration {
+    std::string what, text;
+    std::string before, after;  // the refusal from the line end before it, around the file's full name
+    std::string line(const std::string& fullname) const { return before + fullname + after; }
+};
+template <class BoxText>
+std::vector<unusable_configuration> unusable_configurations(BoxText box_text) {
+    std::vector<unusable_configuration> all;
+    for (const unusable_edge& e : unusable_edges)
+        all.push_back({"edge " + std::to_string(e.edge), box_text(e.edge), "\nThe box of ", " cannot be used: " + e.values});
+    all.push_back({"charge-only sites", ato_text(10.0, {single_atom("Q1", 1, 1, 1), single_atom("q2", 3, 3, 3)}),
+                   "\nThe configuration ",
+                   " cannot be used: it has no atoms to count (charge-only sites are not counted),"
+                   " atomic number density 0.0 per A**3"});
+    return all;
+}
+
 // The rows of numbers of a column file (its "#" title line left out).
 inline std::vector<std::vector<double>> column_rows(const std::string& text) {
     std::vector<std::vector<double>> rows;

@@ -149,13 +149,14 @@ TEST(AnalysisRunFaults, ABoxOverTheCapacityIsRefusedNamingItAndNothingMisleading
 }
 
 // A box whose volume single precision cannot hold, or that has no volume,
-// is refused by every program that measures or edits a configuration,
-// before a file changes: the running averages of an earlier run on a good
-// box stay as they were.
-TEST(AnalysisRunFaults, ABoxWithoutAUsableVolumeIsRefusedBeforeAnythingIsWritten) {
+// and a configuration without atoms to count (charge-only sites alone) are
+// refused by every program that measures or edits a configuration, naming
+// the reason, before a file changes: the running averages of an earlier run
+// on a good box stay as they were.
+TEST(AnalysisRunFaults, AnUnusableBoxOrNoAtomsToCountIsRefusedBeforeAnythingIsWritten) {
     for (const std::string program : {"partials", "clusters", "triangles", "twistdist", "lobemap", "ylmfit", "cfgedit"}) {
-        for (const unusable_edge& e : unusable_edges) {
-            SCOPED_TRACE(program + " " + std::to_string(e.edge));
+        for (const unusable_configuration& u : unusable_configurations(two_chains)) {
+            SCOPED_TRACE(program + " " + u.what);
             temp_folder dir;
             write_file(dir / "hostcmds.txt", unix_hostcmds());
             write_file(dir / "box.ato", two_chains());
@@ -168,13 +169,12 @@ TEST(AnalysisRunFaults, ABoxWithoutAUsableVolumeIsRefusedBeforeAnythingIsWritten
                 ending = "\n" + program + "> No configuration to measure: the configuration named on line 2 of " +
                          dir.with_separator() + input_name + " (\"fnameato    box.ato";
             }
-            write_file(dir / "box.ato", two_chains(e.edge));
+            write_file(dir / "box.ato", u.text);
             const auto before = folder_files(dir.path());
 
             const auto r = run(dir.path(), dir.with_separator(), program, name);
             EXPECT_EQ(r.status, 1) << r.output;
-            EXPECT_TRUE(has(r.output, "\nThe box of " + dir.with_separator() + "box.ato cannot be used: " + e.values +
-                                          "\n\n" + ending.substr(1)))
+            EXPECT_TRUE(has(r.output, u.line(dir.with_separator() + "box.ato") + "\n\n" + ending.substr(1)))
                 << r.output;
             EXPECT_EQ(folder_files(dir.path()), before) << "no file changed, none left behind";
         }

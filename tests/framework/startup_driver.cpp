@@ -1,8 +1,11 @@
 // A small program started the way users start the suite.  After the start-up
 // it reports the folders and class word, then takes editor-style command
-// lines from standard input: cd/pwd, ls/dir, full <name>, and the commands
-// of the framework's make, edit and delete routines.
+// lines from standard input: cd/pwd, ls/dir, full <name>, the commands of
+// the framework's make, edit and delete routines, and exit <status>, which
+// ends the program by std::exit as a library may end it.
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "framework/program.h"
 #include "framework/startup.h"
@@ -29,6 +32,8 @@ int main(int argc, char** argv) {
                 edit_file(ctx);
             } else if (w == "del") {
                 delete_file(ctx);
+            } else if (w == "exit") {
+                std::exit(std::stoi(std::string(ctx.word(2))));
             }
         }
     });

@@ -202,5 +202,23 @@ TEST(Startup, EndOfInputAtAPromptStopsWithAnErrorStatus) {
     EXPECT_EQ(lines.back(), "End of input at the console - program stops.");
 }
 
+// A program that a library ends by std::exit, rather than by a return from
+// its main, has its console output checked all the same: a status of 0
+// becomes 1, another status stays.
+TEST(Startup, AnExitBeyondTheMainStillChecksTheConsoleOutput) {
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    run_settings full;
+    full.standard_output = "/dev/full";
+    for (const int status : {0, 3}) {
+        SCOPED_TRACE(status);
+        const std::string input = "exit " + std::to_string(status) + "\n";
+        EXPECT_EQ(run_program(driver_path("startup_driver"), {"/in/", "x"}, input, dir.path()).status, status);
+        const auto r = run_program(driver_path("startup_driver"), {"/in/", "x"}, input, dir.path(), full);
+        EXPECT_EQ(r.status, status == 0 ? 1 : status);
+        EXPECT_EQ(r.output, "startup_driver> Standard output could not be written: No space left on device\n");
+    }
+}
+
 }  // namespace
 }  // namespace suite

@@ -232,7 +232,8 @@ TEST(Planemap, NewFilesGetTheModeOfTheFileCreationMask) {
     };
     for (const mode_t mask : {022, 077}) {
         const std::string fresh = octal(0666 & ~mask);
-        const run_settings under_mask{mask, {}};
+        run_settings under_mask;
+        under_mask.umask = mask;
         temp_folder dir;
         write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
         const std::string answers = "m.plot2d.txt\np.png/png\n";

@@ -19,8 +19,9 @@ namespace {
 run_settings without_children() {
     const char* kept = std::getenv("ASAN_OPTIONS");
     const std::string asan = kept ? std::string(kept) + ":" : std::string();
-    return {std::nullopt,
-            {"LD_PRELOAD=" + driver_path("librefuse_fork.so"), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"}};
+    run_settings s;
+    s.environment = {"LD_PRELOAD=" + driver_path("librefuse_fork.so"), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"};
+    return s;
 }
 
 // The files of a run in `dir`, the device given; returns what is typed.

@@ -105,6 +105,74 @@ TEST(UnfinishedWrites, AFileSizeLimitEndsTheRunWithTheReasonAndKeepsTheOldFile) 
     }
 }
 
+// A run of a program of each kind whose console output can be sent where it
+// cannot be written: `ends` is the status the run ends with otherwise, and
+// `limit` a file size below its console output and above every file it writes.
+struct console_run {
+    std::string program;
+    std::function<void(const temp_folder&)> prepare;
+    std::vector<std::string> words;  // after the input folder and the program word; none: no command line
+    std::string answers;
+    int ends;
+    std::size_t limit;
+};
+
+std::vector<console_run> console_runs() {
+    const auto partials_on = [](const std::string& name) {
+        return [name](const temp_folder& dir) {
+            box_inputs(dir);
+            write_file(dir / (name + ".PARTIALS.dat"),
+                       name + ".PARTIALS   Title of this file\nfnameato box.ato\nnz 5\nnsumt 0\nq\n");
+        };
+    };
+    return {
+        {"partials", partials_on("r"), {"r"}, "", 0, 768},
+        {"partials", partials_on("r"), {"missing"}, "", 1, 256},  // a run that fails on its own
+        {"pairstat", box_inputs, {"box"}, "", 0, 256},
+        {"setup", [](const temp_folder& dir) { write_file(dir / "hostcmds.txt", unix_hostcmds()); }, {},
+         "coord c3\nq\n", 0, 1024},
+        {"planemap",
+         [](const temp_folder& dir) { write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir))); },
+         {}, "m.plot2d.txt\n/null\n", 0, 512},
+    };
+}
+
+// With standard output on a full device, or on a file that reaches the size
+// limit, a run ends with status 1 and says so on standard error with the
+// reason, as the standard tools do; a run that failed keeps its status.
+TEST(UnfinishedWrites, ConsoleOutputThatCannotBeWrittenEndsTheRunWithStatusOneAndTheReason) {
+    for (const console_run& c : console_runs()) {
+        SCOPED_TRACE(c.program + " ends " + std::to_string(c.ends));
+        temp_folder dir;
+        c.prepare(dir);
+        std::vector<std::string> args;
+        if (c.program != "planemap") args = {dir.with_separator(), c.program};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const std::string program = program_path(c.program);
+
+        const auto whole = run_program(program, args, c.answers, dir.path());
+        EXPECT_EQ(whole.status, c.ends) << whole.output;
+        EXPECT_GT(whole.output.size(), c.limit);
+
+        run_settings full;
+        full.standard_output = "/dev/full";
+        const auto on_full = run_program(program, args, c.answers, dir.path(), full);
+        EXPECT_EQ(on_full.status, 1);
+        // Standard error holds the message alone (a sanitizer build may add its report after it).
+        EXPECT_TRUE(on_full.output.starts_with(c.program +
+                                               "> Standard output could not be written: No space left on device\n"))
+            << on_full.output;
+
+        run_settings to_file;
+        to_file.standard_output = dir / "console.txt";
+        const auto cut = run_program_limited(c.limit, program, args, c.answers, dir.path(), to_file);
+        EXPECT_EQ(cut.status, 1);
+        EXPECT_TRUE(cut.output.starts_with(c.program + "> Standard output could not be written: File too large\n"))
+            << cut.output;
+        EXPECT_EQ(read_file(dir / "console.txt").size(), c.limit);
+    }
+}
+
 // planemap with a user colour table asks for the table's name at the
 // terminal while the picture is open: the signal comes while it waits.
 TEST(UnfinishedWrites, AStopSignalWhileAPictureIsOpenEndsTheRunAndLeavesNoTemporaryFile) {

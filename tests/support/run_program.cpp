@@ -55,7 +55,8 @@ struct stop_at {
 // signal at its default disposition and none blocked (a disposition the test
 // inherited, such as an ignored SIGPIPE or SIGXFSZ, would pass on to the
 // program), the file-size limit when one is given, and the settings'
-// file-creation mask.  `argv` and `envp` are made before the fork.
+// standard output and file-creation mask.  `argv` and `envp` are made before
+// the fork.
 [[noreturn]] void start_child(const std::string& program, char* const* argv, char* const* envp,
                               const std::filesystem::path& cwd, int in_fd, int out_fd, std::size_t limit,
                               const run_settings& settings) {
@@ -63,6 +64,10 @@ struct stop_at {
     dup2(out_fd, 1);
     dup2(out_fd, 2);
     for (int fd = 0; fd <= 2; ++fd) fcntl(fd, F_SETFD, 0);
+    if (settings.standard_output) {
+        const int fd = open(settings.standard_output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
+    }
     for (int s = 1; s < NSIG; ++s) {
         if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
     }

@@ -12,15 +12,18 @@ namespace suite::testing {
 
 struct run_result {
     int status = -1;     // exit status (128 + signal when killed)
-    std::string output;  // standard output and standard error, interleaved
+    std::string output;  // standard output and standard error, interleaved (or standard error alone)
 };
 
 // What a program inherits besides its folder, when a test sets it: the
-// file-creation mask it starts with, and variables ("NAME=value") put into
-// the environment it gets from the test.
+// file-creation mask it starts with, variables ("NAME=value") put into the
+// environment it gets from the test, and a file its standard output goes to
+// (made anew, or a device such as /dev/full) instead of being collected with
+// its standard error.
 struct run_settings {
     std::optional<mode_t> umask;
     std::vector<std::string> environment;
+    std::optional<std::filesystem::path> standard_output;
 };
 
 // Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its

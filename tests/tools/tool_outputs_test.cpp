@@ -97,11 +97,12 @@ std::map<std::string, std::string> user_files(const fs::path& dir) {
     return files;
 }
 
-// A configuration whose box has no usable volume is refused by every tool
-// as soon as it is read: the tools that stop say so and end with an error
+// A configuration whose box has no usable volume, or that has no atoms to
+// count (charge-only sites alone), is refused by every tool as soon as it is
+// read, naming the reason: the tools that stop say so and end with an error
 // status, cfgblend and graftmol ask for another file (here the input ends).
 // No file changes.
-TEST(ToolOutputs, ABoxWithoutAUsableVolumeIsRefusedBeforeAnythingIsWritten) {
+TEST(ToolOutputs, AnUnusableBoxOrNoAtomsToCountIsRefusedBeforeAnythingIsWritten) {
     struct case_ {
         tool_case run;
         std::string problems, ending;  // the lines that name the file, around its name
@@ -116,21 +117,23 @@ TEST(ToolOutputs, ABoxWithoutAUsableVolumeIsRefusedBeforeAnythingIsWritten) {
         {graft("mix"), "Problems with .ato file ", " Try again.\n"},  // the target
     };
     for (const case_& c : cases) {
-        for (const unusable_edge& e : unusable_edges) {
-            SCOPED_TRACE(std::string(c.run.program) + " " + std::to_string(e.edge));
-            inputs f;
+        const auto ethane_in = [](double edge) {
             fx_config bad;
-            bad.box = e.edge;
+            bad.box = edge;
             bad.molecules = {ethane({1, 1, 1})};
             bad.types = carbon_hydrogen();
-            f.put("ethane.ato", bad.text());
+            return bad.text();
+        };
+        for (const unusable_configuration& u : unusable_configurations(ethane_in)) {
+            SCOPED_TRACE(std::string(c.run.program) + " " + u.what);
+            inputs f;
+            f.put("ethane.ato", u.text);
             const auto before = user_files(f.path());
 
             const auto r = f.run(c.run.program, c.run.words, c.run.answers);
             EXPECT_EQ(r.status, 1) << r.output;
             const std::string name = f.with_separator() + "ethane.ato";
-            EXPECT_TRUE(holds(r.output, "\nThe box of " + name + " cannot be used: " + e.values + "\n\n" + c.problems +
-                                            name + c.ending))
+            EXPECT_TRUE(holds(r.output, u.line(name) + "\n\n" + c.problems + name + c.ending))
                 << r.output;
             EXPECT_EQ(user_files(f.path()), before) << "no file changed, none left behind";
         }
