@@ -17,11 +17,18 @@ struct run_result {
 
 // What a program inherits besides its folder, when a test sets it: the
 // file-creation mask it starts with, and variables ("NAME=value") put into
-// the environment it gets from the test.
+// the environment it gets from the test.  A run still going after `seconds`
+// is killed (its status is then 128 + SIGKILL).
 struct run_settings {
     std::optional<mode_t> umask;
     std::vector<std::string> environment;
+    std::optional<int> seconds;
 };
+
+// Settings that preload the test library `library` (a file name in the test
+// folder) into the program, before the sanitizer build's runtime, which is
+// told not to mind.
+run_settings preloading(const std::string& library);
 
 // Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its
 // standard input and collects what it prints.  The program starts with every
