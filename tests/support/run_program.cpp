@@ -180,8 +180,7 @@ run_settings preloading(const std::string& library) {
     const char* kept = std::getenv("ASAN_OPTIONS");
     const std::string asan = kept ? std::string(kept) + ":" : std::string();
     return {std::nullopt,
-            {"LD_PRELOAD=" + driver_path(library), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"},
-            std::nullopt};
+            {"LD_PRELOAD=" + driver_path(library), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"}};
 }
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,

@@ -22,7 +22,7 @@ struct run_result {
 struct run_settings {
     std::optional<mode_t> umask;
     std::vector<std::string> environment;
-    std::optional<int> seconds;
+    std::optional<int> seconds = std::nullopt;
 };
 
 // Settings that preload the test library `library` (a file name in the test
