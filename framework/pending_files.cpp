@@ -10,7 +10,11 @@ namespace suite {
 
 namespace {
 
-constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a program unless it catches them, as the sort
+// utility catches them to remove its temporary files (less SIGXFSZ, which the
+// program ignores), and the two user signals.
+constexpr int stop_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGALRM,
+                                SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL};
 
 sigset_t stop_signal_set() {
     sigset_t set;
@@ -22,7 +26,9 @@ sigset_t stop_signal_set() {
 // The pending temporary files.  A thread changes the list only with the stop
 // signals blocked and the lock taken, so the handler, which takes the lock
 // too, never sees it half changed: on the thread that changes it the signals
-// wait, and on any other the handler waits for the change to end.  The list
+// wait, and on any other the handler waits for the change to end.  (A
+// signal the hold let through would find its own thread holding the lock and
+// wait for ever: the hold blocks every signal the handler takes.)  The list
 // is made once and never freed, so that a signal during the program's exit
 // still finds it.
 std::atomic_flag list_lock = ATOMIC_FLAG_INIT;
@@ -45,6 +51,9 @@ void take_lock() {
     }
 }
 
+// Removes the pending files and ends the program by `sig` with its default
+// action, so that the exit status, and the core dump of SIGQUIT or SIGXCPU,
+// are what they would have been without the handler.
 extern "C" void remove_pending_and_end(int sig) {
     if (::getpid() == owner) {
         take_lock();
@@ -76,10 +85,13 @@ void set_up_stop_signals() {
     struct sigaction handler {};
     handler.sa_handler = remove_pending_and_end;
     handler.sa_mask = stop_signal_set();
+    // Only a signal at its default action is taken: one ignored stays
+    // ignored (nohup), and one a runtime handles from before the program's
+    // start (a profiler's SIGPROF) stays with it.
     for (const int s : stop_signals) {
         struct sigaction before {};
         ::sigaction(s, nullptr, &before);
-        if (before.sa_handler != SIG_IGN) ::sigaction(s, &handler, nullptr);
+        if (before.sa_handler == SIG_DFL) ::sigaction(s, &handler, nullptr);
     }
 }
 

@@ -1,7 +1,8 @@
 // The temporary files a program has beside users' files, and the signals
-// that end a program: an interrupt (SIGINT, SIGTERM, SIGHUP) removes the
-// temporary files still pending before it ends the program, and a write past
-// the file-size limit fails instead of ending it.
+// that end a program: a stop signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL)
+// removes the temporary files still pending before it ends the program, and
+// a write past the file-size limit fails instead of ending it.
 #pragma once
 
 #include <csignal>
@@ -11,13 +12,16 @@ namespace suite {
 
 // The program's start-up: SIGXFSZ is ignored, so that a write past the
 // file-size limit fails with "File too large" and the writer's own failure
-// path runs; SIGINT, SIGTERM and SIGHUP remove the pending temporary files
-// and then end the program as they would have.  A signal ignored when the
-// program started stays ignored.
+// path runs; the stop signals remove the pending temporary files and then
+// end the program as they would have, with the same exit status and core
+// dump.  A signal ignored when the program started stays ignored, and one
+// already handled (a profiler's SIGPROF) stays handled.  A forked child
+// keeps the handler but removes nothing; a command the program runs gets
+// the signals' default actions back.
 void set_up_stop_signals();
 
-// While one lives, SIGINT, SIGTERM and SIGHUP wait: what is done meanwhile
-// (a temporary file made and listed, the renames that put a set of files in
+// While one lives, the stop signals wait: what is done meanwhile (a
+// temporary file made and listed, the renames that put a set of files in
 // place) is never cut in two by them.  Holds nest.
 class signals_held {
 public:
@@ -27,7 +31,7 @@ public:
     signals_held& operator=(const signals_held&) = delete;
 };
 
-// Lists a temporary file to be removed should an interrupt end the program,
+// Lists a temporary file to be removed should a stop signal end the program,
 // and takes it off the list again.  Called under signals_held.
 void add_pending_file(const std::string& path);
 void drop_pending_file(const std::string& path);

@@ -25,7 +25,8 @@ void expect_set_in_place(const temp_folder& dir, const run_result& r) {
 }
 
 TEST(StopSignals, AStopSignalRemovesTheFilesOfASetAndEndsTheRun) {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM,
+                          SIGPROF, SIGPOLL}) {
         SCOPED_TRACE(strsignal(sig));
         temp_folder dir;
         write_file(dir / "a.txt", "old a\n");
@@ -41,14 +42,18 @@ TEST(StopSignals, AStopSignalRemovesTheFilesOfASetAndEndsTheRun) {
 }
 
 TEST(StopSignals, ASignalIgnoredWhenTheProgramStartedStaysIgnored) {
-    temp_folder dir;
-    write_file(dir / "a.txt", "old a\n");
-    // nohup's way: SIGHUP ignored before the program starts.  The signal is
-    // lost; the end of the input puts the set in place.
-    const auto r = run_program_stopped("/bin/sh", {"-c", "trap '' HUP; exec \"$0\" \"$@\"",
-                                                   driver_path("file_set_driver"), "a.txt", "b.txt"},
-                                       "", dir.path(), "written\n", SIGHUP);
-    expect_set_in_place(dir, r);
+    // nohup's way with SIGHUP, and a shell's that ignores SIGPIPE or SIGQUIT:
+    // the signal ignored before the program starts.  The signal is lost; the
+    // end of the input puts the set in place.
+    for (const auto& [sig, name] : {std::pair{SIGHUP, "HUP"}, std::pair{SIGPIPE, "PIPE"}, std::pair{SIGQUIT, "QUIT"}}) {
+        SCOPED_TRACE(name);
+        temp_folder dir;
+        write_file(dir / "a.txt", "old a\n");
+        const auto r = run_program_stopped("/bin/sh", {"-c", "trap '' " + std::string(name) + "; exec \"$0\" \"$@\"",
+                                                       driver_path("file_set_driver"), "a.txt", "b.txt"},
+                                           "", dir.path(), "written\n", sig);
+        expect_set_in_place(dir, r);
+    }
 }
 
 TEST(StopSignals, AForkedChildEndedByASignalLeavesItsParentsFiles) {

@@ -5,7 +5,6 @@
 // superuser, so here a preloaded library makes every fork fail).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 #include "tests/plotting/coefficient_fixtures.h"
@@ -14,15 +13,8 @@
 namespace suite::testing {
 namespace {
 
-// A run in which every fork fails.  The preloaded library comes before the
-// sanitizer build's runtime, which is told not to mind.
-run_settings without_children() {
-    const char* kept = std::getenv("ASAN_OPTIONS");
-    const std::string asan = kept ? std::string(kept) + ":" : std::string();
-    run_settings s;
-    s.environment = {"LD_PRELOAD=" + driver_path("librefuse_fork.so"), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"};
-    return s;
-}
+// A run in which every fork fails.
+run_settings without_children() { return preloading("librefuse_fork.so"); }
 
 // The files of a run in `dir`, the device given; returns what is typed.
 using run_files = std::function<std::string(const temp_folder& dir, const std::string& device)>;

@@ -47,14 +47,17 @@ void partials_inputs(const temp_folder& dir) {
     ASSERT_EQ(r.status, 0) << r.output;
 }
 
-std::vector<limited_run> limited_runs() {
-    const auto in_folder = [](const std::string& program, std::vector<std::string> words) {
-        return [program, words](const temp_folder& dir) {
-            std::vector<std::string> args{dir.with_separator(), program};
-            args.insert(args.end(), words.begin(), words.end());
-            return args;
-        };
+// The command line of a program started in the run's folder with `words`.
+std::function<std::vector<std::string>(const temp_folder&)> in_folder(const std::string& program,
+                                                                      const std::vector<std::string>& words) {
+    return [program, words](const temp_folder& dir) {
+        std::vector<std::string> args{dir.with_separator(), program};
+        args.insert(args.end(), words.begin(), words.end());
+        return args;
     };
+}
+
+std::vector<limited_run> limited_runs() {
     const auto named = [](const std::string& before, const std::string& file) {
         return [before, file](const temp_folder& dir) { return before + dir.with_separator() + file; };
     };
@@ -190,6 +193,64 @@ TEST(UnfinishedWrites, AStopSignalWhileAPictureIsOpenEndsTheRunAndLeavesNoTempor
         EXPECT_EQ(at_prompt.size(), 4u) << "the picture's temporary file is there while the picture is open";
         EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "p.png", "run.YLMFIT.h01"}));
         EXPECT_EQ(read_file(dir / "p.png"), "the old picture");
+    }
+}
+
+// A program that gets a stop signal in the middle of a write, from a
+// preloaded library: as soon as its first temporary file is made, or as soon
+// as the first of its files is renamed into place.  The signal waits until
+// the temporary file is listed for removal, or until the whole set is in
+// place, so the run ends by that signal with its files all old or all new
+// and nothing else in the folder.  A signal that finds the program holding
+// the list it would remove would wait for it for ever: such a run is killed.
+TEST(UnfinishedWrites, AStopSignalInTheMiddleOfAWriteLeavesTheOldFilesOrTheNewOnesWhole) {
+    struct writer {
+        std::string program;
+        std::function<void(const temp_folder&)> prepare;
+        std::function<std::vector<std::string>(const temp_folder&)> args;
+        std::string answers;
+        std::vector<std::string> files;  // what the run writes, each there before it
+    };
+    const auto map_inputs = [](const temp_folder& dir) {
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+        write_file(dir / "p.png", "the old picture");
+    };
+    const auto contents = [](const temp_folder& dir, const std::vector<std::string>& files) {
+        std::vector<std::string> texts;
+        for (const auto& f : files) texts.push_back(read_file(dir / f));
+        return texts;
+    };
+    for (const writer& w : {writer{"planemap", map_inputs, [](const temp_folder&) { return std::vector<std::string>{}; },
+                                   "m.plot2d.txt\np.png/png\n", {"p.png"}},
+                            writer{"partials", partials_inputs, in_folder("partials", {"r"}), "",
+                                   {"r.PARTIALS.g01", "r.PARTIALS.dat"}}}) {
+        temp_folder whole;
+        w.prepare(whole);
+        const auto done = run_program(program_path(w.program), w.args(whole), w.answers, whole.path());
+        ASSERT_EQ(done.status, 0) << done.output;
+        const auto new_files = contents(whole, w.files);
+        for (const std::string moment : {"temporary", "rename"}) {
+            for (const int sig : {SIGINT, SIGTERM, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1}) {
+                SCOPED_TRACE(w.program + " after the first " + moment + ", " + strsignal(sig));
+                temp_folder dir;
+                w.prepare(dir);
+                const auto names = names_in(dir.path());
+                const auto old_files = contents(dir, w.files);
+                run_settings settings = preloading("libraise_in_write.so");
+                settings.environment.push_back("RAISE_AFTER=" + moment);
+                settings.environment.push_back("RAISE_SIGNAL=" + std::to_string(sig));
+                settings.seconds = 60;
+                const auto r = run_program(program_path(w.program), w.args(dir), w.answers, dir.path(), settings);
+                // Every other run would hang as long.
+                ASSERT_NE(r.status, 128 + SIGKILL) << "the run did not end within a minute\n" << r.output;
+                EXPECT_EQ(r.status, 128 + sig) << r.output;
+                EXPECT_EQ(names_in(dir.path()), names) << "no temporary file or second name stays";
+                if (moment == "temporary")
+                    EXPECT_TRUE(contents(dir, w.files) == old_files) << "the files are all old";
+                else
+                    EXPECT_TRUE(contents(dir, w.files) == new_files) << "the files are all new";
+            }
+        }
     }
 }
 

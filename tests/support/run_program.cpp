@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -54,9 +55,9 @@ struct stop_at {
 // The child's side of a run: its own standard streams and folder, every
 // signal at its default disposition and none blocked (a disposition the test
 // inherited, such as an ignored SIGPIPE or SIGXFSZ, would pass on to the
-// program), the file-size limit when one is given, and the settings'
-// standard output and file-creation mask.  `argv` and `envp` are made before
-// the fork.
+// program), no core file (one would land among the files a test compares),
+// the file-size limit when one is given, and the settings' standard output
+// and file-creation mask.  `argv` and `envp` are made before the fork.
 [[noreturn]] void start_child(const std::string& program, char* const* argv, char* const* envp,
                               const std::filesystem::path& cwd, int in_fd, int out_fd, std::size_t limit,
                               const run_settings& settings) {
@@ -74,6 +75,8 @@ struct stop_at {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit no_core{0, 0};
+    if (setrlimit(RLIMIT_CORE, &no_core) != 0) _exit(127);
     if (limit > 0) {
         const rlimit lim{limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(127);
@@ -108,6 +111,9 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
     std::size_t sent = 0;
     bool in_open = true;
     bool stopped = stop == nullptr;
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::seconds(settings.seconds.value_or(0));
+    bool killed = false;  // at the time limit
     if (input.empty() && stopped) {
         close(in_pipe[1]);
         in_open = false;
@@ -118,13 +124,23 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
         fds[n++] = {out_pipe[0], POLLIN, 0};
         const bool writing = in_open && sent < input.size();
         if (writing) fds[n++] = {in_pipe[1], POLLOUT, 0};
-        // A run waiting for its stop that never comes is ended after a minute.
-        const int ready = poll(fds, static_cast<nfds_t>(n), stopped ? -1 : 60000);
+        // A run waiting for its stop that never comes is ended after a minute,
+        // and a run past its time limit at once.
+        int wait_ms = stopped ? -1 : 60000;
+        if (settings.seconds && !killed) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+            const int left_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
+            wait_ms = wait_ms < 0 ? left_ms : std::min(wait_ms, left_ms);
+        }
+        const int ready = poll(fds, static_cast<nfds_t>(n), wait_ms);
         if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (ready == 0) {
+            const bool late = settings.seconds && !killed && clock::now() >= deadline;
+            if (!late && stopped) continue;
+            killed = killed || late;
             kill(pid, SIGKILL);
             stopped = true;
             continue;
@@ -163,6 +179,13 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
 }
 
 }  // namespace
+
+run_settings preloading(const std::string& library) {
+    const char* kept = std::getenv("ASAN_OPTIONS");
+    const std::string asan = kept ? std::string(kept) + ":" : std::string();
+    return {std::nullopt,
+            {"LD_PRELOAD=" + driver_path(library), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"}};
+}
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& input, const std::filesystem::path& cwd, const run_settings& settings) {

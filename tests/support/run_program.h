@@ -19,12 +19,19 @@ struct run_result {
 // file-creation mask it starts with, variables ("NAME=value") put into the
 // environment it gets from the test, and a file its standard output goes to
 // (made anew, or a device such as /dev/full) instead of being collected with
-// its standard error.
+// its standard error.  A run still going after `seconds` is killed (its
+// status is then 128 + SIGKILL).
 struct run_settings {
     std::optional<mode_t> umask;
     std::vector<std::string> environment;
     std::optional<std::filesystem::path> standard_output;
+    std::optional<int> seconds = std::nullopt;
 };
+
+// Settings that preload the test library `library` (a file name in the test
+// folder) into the program, before the sanitizer build's runtime, which is
+// told not to mind.
+run_settings preloading(const std::string& library);
 
 // Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its
 // standard input and collects what it prints.  The program starts with every
