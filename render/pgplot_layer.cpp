@@ -242,10 +242,11 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     return 1;
 }
 
-// True when `file`, written by a device of type `type`, ends as a whole
-// picture of its format ends (a PNG with its end chunk, PostScript and PDF
-// with their end-of-file comment, SVG with its closing tag).  A full disk or
-// a file-size limit leaves the picture cut short.
+// True when `file`, written by a device of type `type`, ends as the library
+// ends a whole picture of its format, to the last byte: a PNG with its end
+// chunk, PostScript and PDF with their end-of-file comment and SVG with its
+// closing tag, each of these with its line end.  A full disk or a file-size
+// limit leaves the picture cut short, and the library does not say so.
 bool picture_complete(const std::string& file, const type_entry& type) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
@@ -256,12 +257,9 @@ bool picture_complete(const std::string& file, const type_entry& type) {
     std::string tail(static_cast<std::size_t>(std::max<std::streamoff>(keep, 0)), '\0');
     in.seekg(size - keep);
     if (!in.read(tail.data(), keep)) return false;
-    if (std::string_view(type.name) == "PNG") {
-        static constexpr char end_chunk[] = "IEND\xAE\x42\x60\x82";
-        return tail.size() >= 8 && tail.compare(tail.size() - 8, 8, end_chunk, 8) == 0;
-    }
-    if (std::string_view(type.name) == "SVG") return tail.find("</svg>") != std::string::npos;
-    return tail.find("%%EOF") != std::string::npos;
+    static constexpr std::string_view png_end("IEND\xAE\x42\x60\x82", 8);
+    const std::string_view name = type.name;
+    return tail.ends_with(name == "PNG" ? png_end : name == "SVG" ? "</svg>\n" : "%%EOF\n");
 }
 
 // Why a picture the library left unfinished could not be written.  The
