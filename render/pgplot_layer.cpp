@@ -18,6 +18,7 @@
 
 #include "framework/console.h"
 #include "framework/files.h"
+#include "render/page_store.h"
 
 namespace suite::pgplot {
 
@@ -37,9 +38,11 @@ struct type_entry {
 // /PS and /VPS are PGPLOT's grey PostScript and /CPS and /VCPS its colour
 // PostScript; the library has one PostScript driver of each orientation,
 // which serves both.  That driver (cairo's, also behind /EPS) keeps each page
-// in a temporary file of its own and, when a write to that file fails (a
-// file-size limit, a full disk), frees memory twice as it finishes the
-// picture: those types finish in a child process (finish_apart below).
+// in a temporary file of its own (page_store.h): when a write to that file
+// fails (a file-size limit, a full temporary folder) the page is left out of
+// the picture, and when a write to the picture fails the library frees memory
+// twice as it finishes it.  Those types finish in a child process
+// (finish_apart below), which tells whether the page went in.
 constexpr type_entry types[] = {
     {"NULL", "/null", nullptr, false, false, false, false},
     {"PNG", "/png", ".png", true, false, false, false},
@@ -85,6 +88,7 @@ struct open_device {
     // writes it under a temporary name beside it, put in place when whole.
     std::unique_ptr<safe_file_writer> picture;
     std::vector<int> library_files;  // descriptors the library opened for the device (finish_apart types)
+    int store_refused = 0;           // why the library's page store could not be made (finish_apart types)
 };
 
 std::vector<open_device>& devices() {
@@ -208,7 +212,9 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     library_device += type->library;
 
     const std::vector<int> before = type->finish_apart ? open_descriptors() : std::vector<int>{};
+    page_store_refused();
     const int status = cpgbeg(0, library_device.c_str(), nxsub, nysub);
+    const int store_refused = page_store_refused();
     if (status != 1) return status;
     // The library must never read standard input itself (its page prompt
     // on interactive devices would): the console owns it.
@@ -225,6 +231,7 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     d.default_height = y2 - y1;
     d.picture = std::move(picture);
     if (type->finish_apart) {
+        d.store_refused = store_refused;
         const std::vector<int> after = open_descriptors();
         std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
                             std::back_inserter(d.library_files));
@@ -235,10 +242,11 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     return 1;
 }
 
-// True when `file`, written by a device of type `type`, ends as a whole
-// picture of its format ends (a PNG with its end chunk, PostScript and PDF
-// with their end-of-file comment, SVG with its closing tag).  A full disk or
-// a file-size limit leaves the picture cut short.
+// True when `file`, written by a device of type `type`, ends as the library
+// ends a whole picture of its format, to the last byte: a PNG with its end
+// chunk, PostScript and PDF with their end-of-file comment and SVG with its
+// closing tag, each of these with its line end.  A full disk or a file-size
+// limit leaves the picture cut short, and the library does not say so.
 bool picture_complete(const std::string& file, const type_entry& type) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
@@ -249,12 +257,9 @@ bool picture_complete(const std::string& file, const type_entry& type) {
     std::string tail(static_cast<std::size_t>(std::max<std::streamoff>(keep, 0)), '\0');
     in.seekg(size - keep);
     if (!in.read(tail.data(), keep)) return false;
-    if (std::string_view(type.name) == "PNG") {
-        static constexpr char end_chunk[] = "IEND\xAE\x42\x60\x82";
-        return tail.size() >= 8 && tail.compare(tail.size() - 8, 8, end_chunk, 8) == 0;
-    }
-    if (std::string_view(type.name) == "SVG") return tail.find("</svg>") != std::string::npos;
-    return tail.find("%%EOF") != std::string::npos;
+    static constexpr std::string_view png_end("IEND\xAE\x42\x60\x82", 8);
+    const std::string_view name = type.name;
+    return tail.ends_with(name == "PNG" ? png_end : name == "SVG" ? "</svg>\n" : "%%EOF\n");
 }
 
 // Why a picture the library left unfinished could not be written.  The
@@ -280,18 +285,28 @@ std::string write_failure(const std::string& file) {
 // What became of a device that finish_apart closed.
 struct apart_result {
     bool finished = false;  // the child finished the picture
+    int page_lost = 0;      // the error number of a failed read or write of the library's page store
     int no_child = 0;       // the error number when no child could be made
 };
 
 // Closes the current device `d` in a child process, so that a library that
-// fails while finishing the file takes only the child with it.  This
-// process's own copy of the device then finishes into /dev/null, which lets
-// the library free it without writing the file a second time.  When no
-// child can be made the device is left open: the library's own close here
-// would meet the very failure the child is there to contain.
+// fails while finishing the file takes only the child with it; a failure of
+// the library's page store comes back on a pipe, even from a child that the
+// library then takes down.  This process's own copy of the device then
+// finishes into /dev/null, which lets the library free it without writing the
+// file a second time.  When no child (or no pipe) can be made the device is
+// left open: the library's own close here would meet the very failure the
+// child is there to contain.
 apart_result finish_apart(const open_device& d) {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return {false, 0, errno};
     const pid_t pid = ::fork();
-    if (pid < 0) return {false, errno};
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return {false, 0, error};
+    }
     if (pid == 0) {
         // The child's dying words, should the library fail, and its core
         // are nobody's concern: the file tells.
@@ -299,13 +314,21 @@ apart_result finish_apart(const open_device& d) {
         if (null >= 0) ::dup2(null, STDERR_FILENO);
         const rlimit no_core{0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
+        report_page_store_failure(d.library_files, report[1]);
         cpgclos();
         ::_exit(0);
     }
+    ::close(report[1]);
     int status = 0;
     pid_t done = 0;
     do done = ::waitpid(pid, &status, 0);
     while (done < 0 && errno == EINTR);
+    int lost = 0;
+    ssize_t got = 0;
+    do got = ::read(report[0], &lost, sizeof lost);
+    while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got != static_cast<ssize_t>(sizeof lost)) lost = 0;
     bool finished = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null >= 0) {
@@ -315,7 +338,7 @@ apart_result finish_apart(const open_device& d) {
         finished = false;  // the second finish goes into the file, which is then dropped
     }
     cpgclos();
-    return {finished, 0};
+    return {finished, lost, 0};
 }
 
 // Drops the picture `p`; the failure, naming the file and `why`.
@@ -325,10 +348,13 @@ std::string drop_picture(safe_file_writer& p, const std::string& why) {
 }
 
 // Puts the picture of the closed device `d` in place, or drops it when the
-// library did not finish it whole; empty on success, else what failed.
-std::string put_in_place(open_device& d, bool finished) {
+// library lost its page (`page_lost`, the error number with which its page
+// store failed or could not be made) or did not finish the file whole; empty
+// on success, else what failed.
+std::string put_in_place(open_device& d, bool finished, int page_lost = 0) {
     if (!d.picture) return {};
     safe_file_writer& p = *d.picture;
+    if (page_lost != 0) return drop_picture(p, system_error_text(page_lost));
     if (!finished || !picture_complete(p.temp(), *d.type)) return drop_picture(p, write_failure(p.temp()));
     if (!p.commit()) return drop_picture(p, p.error());
     return {};
@@ -392,7 +418,7 @@ std::string pgend() {
             why = drop_picture(*d.picture,
                                "no process could be made to finish it (" + system_error_text(r.no_child) + ")");
         } else {
-            why = put_in_place(d, r.finished);
+            why = put_in_place(d, r.finished, r.page_lost != 0 ? r.page_lost : d.store_refused);
         }
         if (failure.empty()) failure = why;
     }

@@ -48,7 +48,9 @@ void page();
 // "The picture <file> could not be written: <reason>".  PostScript and EPS
 // pictures are finished in a child process; when none can be made, the
 // picture is dropped and its device left open in the library, and the
-// caller must end the run.
+// caller must end the run.  Their page, which the library keeps in a
+// temporary file of its own, is watched (page_store.h): a picture whose page
+// that file could not take is dropped with the system's reason.
 std::string pgend();
 
 // PGPLOT's no-device check: true (with a warning naming `routine`) when no

@@ -190,6 +190,33 @@ TEST(Planemap, APictureThatCannotBeWrittenEndsTheRunWithAnError) {
         << r.output;
 }
 
+// A picture cut short by its last byte alone, under a file-size limit one
+// byte below its size, is no picture either, though it shows its end mark:
+// the run ends naming it and the reason, and the old picture stays.
+TEST(Planemap, APictureShortOfItsLastByteEndsTheRunAndKeepsTheOldOne) {
+    struct case_ {
+        std::string device, file;
+    };
+    for (const auto& c : {case_{"p.png/png", "p.png"}, case_{"p/pdf", "p.pdf"}, case_{"p/svg", "p.svg"},
+                          case_{"p/cps", "p.ps"}, case_{"p/eps", "p.eps"}}) {
+        temp_folder dir;
+        const auto made = draw(dir, grey_map(legendre_set(dir)), c.device);
+        ASSERT_EQ(made.status, 0) << c.device << "\n" << made.output;
+        const std::string whole = read_file(dir / c.file);
+        // The same picture again: the random state starts as it did.
+        std::filesystem::remove(dir / "randomno.dat");
+        const auto before = names_in(dir.path());
+        const auto r = run_program_limited(whole.size() - 1, program_path("planemap"), {},
+                                           "m.plot2d.txt\n" + c.device + "\n", dir.path());
+        EXPECT_EQ(r.status, 1) << c.device << "\n" << r.output;
+        EXPECT_NE(r.output.find("planemap> The picture " + c.file + " could not be written: File too large\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(read_file(dir / c.file) == whole) << c.device;
+        EXPECT_EQ(names_in(dir.path()), before) << c.device;
+    }
+}
+
 // A picture is written beside its file and renamed into place when whole: a
 // symbolic link of the picture's name is replaced, not written through (nor
 // its missing target made), and a picture cut short leaves the old one.

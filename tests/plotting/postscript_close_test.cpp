@@ -1,8 +1,10 @@
-// PostScript and EPS pictures are finished in a child process, since the
-// graphics library frees memory twice when a write fails as it finishes
-// them.  These runs are made where no child process can be made, as when the
-// user's process limit has been reached (a limit that does not bind a
-// superuser, so here a preloaded library makes every fork fail).
+// PostScript and EPS pictures: the graphics library keeps their page in a
+// temporary file of its own before it writes the picture, and frees memory
+// twice when a write fails as it finishes them, so they are finished in a
+// child process.  These runs are made where no child process can be made, as
+// when the user's process limit has been reached (a limit that does not bind
+// a superuser, so here a preloaded library makes every fork fail), and where
+// the library's temporary file cannot be made or cannot grow.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -82,6 +84,91 @@ TEST(PostscriptClose, WithoutAChildProcessTheRunEndsAndTheOldPictureStays) {
         EXPECT_TRUE(read_file(dir / c.picture) == "the old picture\n") << name;
         EXPECT_EQ(names_in(dir.path()), before) << name;
     }
+}
+
+// The size of the page a PostScript or EPS picture holds: from its page
+// comment to its trailer comment, what the library keeps in its temporary
+// file before it writes the picture.
+std::size_t page_size(const std::string& picture) {
+    const auto page = picture.find("%%Page: 1 1\n");
+    const auto trailer = picture.find("%%Trailer\n");
+    if (page == std::string::npos || trailer == std::string::npos || trailer < page) return 0;
+    return trailer - page;
+}
+
+// The library keeps a picture's page in a temporary file of its own, in the
+// system's temporary folder, and copies it into the picture as it finishes.
+// When that file cannot be made or cannot grow the page is lost, and the
+// library either fails or writes the picture without it: the run ends naming
+// the picture and the system's reason, the old picture stays byte for byte
+// and no temporary file is left.  The file cannot grow under a file-size
+// limit one byte short of the page (a few KiB below the picture's size),
+// where the library's last write to it fails and the library wrote the
+// picture's prolog and trailer alone, nor in a temporary folder that is
+// nearly full (here a small one of the run's own mounted over /tmp, with room
+// for half the page), where a write fails halfway and the library fails as it
+// finishes; in a read-only one it cannot be made.
+TEST(PostscriptClose, APageTheLibraryCouldNotKeepEndsTheRunAndTheOldPictureStays) {
+    struct case_ {
+        std::string program;
+        run_files files;
+        std::string device, picture;
+    };
+    const std::vector<case_> cases{{"planemap", map_files, "p/cps", "p.ps"},
+                                   {"planemap", map_files, "p/eps", "p.eps"},
+                                   {"orbsurf", surface_files, "p/ps", "p.ps"},
+                                   {"isocube", surface_files, "p/eps", "p.eps"},
+                                   {"ballstick", ballstick_files, "p/eps", "p.eps"},
+                                   {"ballstick", ballstick_files, "p/cps", "p.ps"}};
+    // A temporary folder of the run's own needs a mount namespace, which some
+    // systems give no one.
+    temp_folder probe;
+    const bool own_tmp = run_program("/usr/bin/unshare", {"-Urm", "--", "/bin/true"}, "", probe.path()).status == 0;
+    for (const auto& c : cases) {
+        // The picture as an unlimited run writes it.
+        temp_folder whole;
+        const auto made = run_program(program_path(c.program), {}, c.files(whole, c.device), whole.path());
+        ASSERT_EQ(made.status, 0) << c.program << " " << c.device << "\n" << made.output;
+        const std::string picture = read_file(whole / c.picture);
+        const std::size_t page = page_size(picture);
+        ASSERT_GT(page, 16384u) << c.program << " " << c.device;
+        // Where the run is made: under the limit, or with the options of
+        // the temporary folder mounted for it (its size in whole memory
+        // pages).
+        struct where {
+            std::string name, mount_options, reason;
+        };
+        for (const where& w : {where{"limit", "", "File too large"},
+                               where{"full /tmp", "size=" + std::to_string(page / 2 / 4096 * 4) + "k",
+                                     "No space left on device"},
+                               where{"read-only /tmp", "ro", "Read-only file system"}}) {
+            if (!w.mount_options.empty() && !own_tmp) continue;
+            const std::string name = c.program + " " + c.device + " " + w.name;
+            temp_folder dir;
+            const std::string answers = c.files(dir, c.device);
+            // The old picture: that run's, a few bytes changed.
+            std::string old = picture;
+            old.replace(old.size() / 2, 9, "old page!");
+            write_file(dir / c.picture, old);
+            const auto before = names_in(dir.path());
+            const auto r = w.mount_options.empty()
+                               ? run_program_limited(page - 1, program_path(c.program), {}, answers, dir.path())
+                               : run_program("/usr/bin/unshare",
+                                             {"-Urm", "--", "/bin/sh", "-c",
+                                              "mount -t tmpfs -o " + w.mount_options + " tmpfs /tmp && exec \"$0\"",
+                                              program_path(c.program)},
+                                             answers, dir.path());
+            EXPECT_EQ(r.status, 1) << name << "\n" << r.output;
+            EXPECT_NE(r.output.find(c.program + "> The picture " + c.picture + " could not be written: " + w.reason +
+                                    "\n"),
+                      std::string::npos)
+                << name << "\n" << r.output;
+            EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << name << "\n" << r.output;
+            EXPECT_TRUE(read_file(dir / c.picture) == old) << name;
+            EXPECT_EQ(names_in(dir.path()), before) << name;
+        }
+    }
+    if (!own_tmp) GTEST_SKIP() << "no mount namespace here: the runs with a temporary folder of their own were not made";
 }
 
 }  // namespace
