@@ -151,12 +151,15 @@ TEST(PostscriptClose, APageTheLibraryCouldNotKeepEndsTheRunAndTheOldPictureStays
             old.replace(old.size() / 2, 9, "old page!");
             write_file(dir / c.picture, old);
             const auto before = names_in(dir.path());
+            // The program is started from a descriptor opened before the
+            // mount, since the build may itself lie under /tmp.
             const auto r = w.mount_options.empty()
                                ? run_program_limited(page - 1, program_path(c.program), {}, answers, dir.path())
                                : run_program("/usr/bin/unshare",
-                                             {"-Urm", "--", "/bin/sh", "-c",
-                                              "mount -t tmpfs -o " + w.mount_options + " tmpfs /tmp && exec \"$0\"",
-                                              program_path(c.program)},
+                                             {"-Urm", "--", "/bin/bash", "-c",
+                                              "exec 3<\"$0\" && mount -t tmpfs -o " + w.mount_options +
+                                                  " tmpfs /tmp && exec -a \"$1\" /proc/self/fd/3",
+                                              program_path(c.program), c.program},
                                              answers, dir.path());
             EXPECT_EQ(r.status, 1) << name << "\n" << r.output;
             EXPECT_NE(r.output.find(c.program + "> The picture " + c.picture + " could not be written: " + w.reason +

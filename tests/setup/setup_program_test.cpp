@@ -260,7 +260,9 @@ TEST(SetupProgram, FilesWhoseLastSaveFailedAreNamedAtTheEnd) {
         EXPECT_TRUE(r.output.ends_with(end)) << r.output;
         EXPECT_EQ(count_of(r.output, "> Not saved: "), static_cast<int>(c.failed.size())) << r.output;
         for (const auto& f : c.failed) {
-            if (c.blocked != f) EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+            if (c.blocked != f) {
+                EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+            }
         }
         for (const auto& f : c.written) EXPECT_TRUE(std::filesystem::is_regular_file(dir / f)) << f;
     }
