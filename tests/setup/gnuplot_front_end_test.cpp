@@ -287,7 +287,9 @@ TEST(GnuplotFrontEnd, AGnuplotThatFailsIsNamedWithItsReturnCode) {
                                   "\" - ended with return code " + std::to_string(c.rc) + ": no complete plot\n";
         EXPECT_EQ(count_of(r.output, named), c.fails ? 2 : 1) << r.output;
         EXPECT_EQ(r.output.ends_with(named), c.fails) << r.output;
-        if (c.limit > 0) EXPECT_EQ(std::filesystem::file_size(dir / "plot.png"), c.limit);
+        if (c.limit > 0) {
+            EXPECT_EQ(std::filesystem::file_size(dir / "plot.png"), c.limit);
+        }
     }
 }
 

@@ -183,8 +183,9 @@ run_result run_child(const std::string& program, const std::vector<std::string>&
 run_settings preloading(const std::string& library) {
     const char* kept = std::getenv("ASAN_OPTIONS");
     const std::string asan = kept ? std::string(kept) + ":" : std::string();
-    return {std::nullopt,
-            {"LD_PRELOAD=" + driver_path(library), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"}};
+    run_settings s;
+    s.environment = {"LD_PRELOAD=" + driver_path(library), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"};
+    return s;
 }
 
 run_result run_program(const std::string& program, const std::vector<std::string>& args,
