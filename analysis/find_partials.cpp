@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "analysis/pair_histogram.h"
+#include "analysis/shell_volume.h"
 #include "framework/averages.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
@@ -98,16 +99,14 @@ void find_partials(std::ostream& out, const partials_i& pi, partials_r& pr, cons
         const std::int64_t* c =
             counts.data() + static_cast<std::size_t>(type_pair_index(t1 - 1, t2 - 1, atoms.ntypes)) *
                                 static_cast<std::size_t>(pi.nz);
-        float inner = 0.0f;  // the inner edge of bin b
-        for (int b = 0; b < pi.nz; ++b) {
-            const float outer = 2.0f * pr.r[static_cast<std::size_t>(b)] - inner;
-            // A pair of types without atoms has no pairs to count: its bins stay 0.
+        // In box units (the box volume 1): the ideal-gas count of a shell is
+        // its volume times n1 n2.  A pair of types without atoms has no pairs
+        // to count: its bins stay 0.
+        const double pairs = static_cast<double>(n1) * static_cast<double>(n2);
+        for (int b = 0; b < pi.nz; ++b)
             pr.hist[at(b, k)] =
-                rho > 0.0f ? static_cast<float>(c[b]) /
-                                 ((outer * outer * outer - inner * inner * inner) * rho * 4.1887903f)
-                           : 0.0f;
-            inner = outer;
-        }
+                pairs > 0.0 ? static_cast<float>(static_cast<double>(c[b]) / (shell_volume(b + 1, pr.dr) * pairs))
+                            : 0.0f;
     }
 }
 

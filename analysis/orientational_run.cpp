@@ -223,7 +223,7 @@ void finish_coefficient_worker(std::ostream& out, std::string_view who, const lg
     const pair_sums sums = orientational_pair_sums(t, list, cg, wm.molecules, set, &out);
     if (sums.coincident > 0)
         out << me(who) << sums.coincident << " pairs left out: their origins coincide, so they have no direction\n";
-    normalise_pair_sums(out, list, cg, sums, counts, yr.r, yr.run, ylmfit_max_points);
+    normalise_pair_sums(out, list, cg, sums, counts, yr.delta, yr.run, ylmfit_max_points);
 }
 
 }  // namespace suite

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "analysis/shell_volume.h"
 #include "analysis/worker_threads.h"
 #include "config/cell_list.h"
 #include "framework/free_format.h"
@@ -840,7 +841,7 @@ pair_sums orientational_pair_sums_reference(const lgamma_table& t, const lmn& li
 // ---------------------------------------------------------------------------
 
 void normalise_pair_sums(std::ostream& out, const lmn& list, const cg_cache& cg, const pair_sums& sums,
-                         molecule_counts counts, std::span<const float> r, std::span<float> run, int ld) {
+                         molecule_counts counts, float delta, std::span<float> run, int ld) {
     static const record_layout totals{"(1x,i10,2(1x,i5))"};
     static const record_layout entry{"(1x,5(i5,1x),5(e12.5,1x))"};
     static const record_layout density{"(1x,'rho = ',e13.6)"};
@@ -850,17 +851,12 @@ void normalise_pair_sums(std::ostream& out, const lmn& list, const cg_cache& cg,
                      static_cast<float>(cg.sumsq[at(k)]));
     const double rho = static_cast<double>(counts.n1) * counts.n2;
     out << density(static_cast<float>(rho));
-    constexpr double four_pi_over_3 = 4.1887903;
     for (int k = 0; k < list.size(); ++k) {
         const double weight = (2.0 * list.l1[at(k)] + 1.0) * (2.0 * list.l2[at(k)] + 1.0);
-        double inner = 0.0;
         for (int i = 0; i < sums.nr; ++i) {
-            const double outer = 2.0 * r[at(i)] - inner;
-            const double volume = outer * outer * outer - inner * inner * inner;
-            double g = weight * sums.s[at(i) * at(sums.ncoeffs) + at(k)] / (volume * rho * four_pi_over_3);
+            double g = weight * sums.s[at(i) * at(sums.ncoeffs) + at(k)] / (shell_volume(i + 1, delta) * rho);
             if (k == 0) g -= 1.0;
             run[at(k) * at(ld) + at(i)] = static_cast<float>(g);
-            inner = outer;
         }
     }
 }

@@ -5,8 +5,9 @@
 //
 //   g_k(r_i) = (2 l1 + 1)(2 l2 + 1) S_k,i / (N1 N2 4pi/3 (E_i^3 - E_(i-1)^3)),
 //
-// less 1 for the first coefficient, where S_k,i sums over the counted pairs
-// (A, B) in shell i the real part of
+// with the shell edges E_i = i delta (delta the shell width), less 1 for the
+// first coefficient, where S_k,i sums over the counted pairs (A, B) in shell
+// i the real part of
 //
 //   sum over m1, m2 of <l1 m1 l2 m2 | l m> D^l1_{m1 n1}(A) D^l2_{m2 n2}(B) C^l_m(AB),
 //
@@ -156,9 +157,10 @@ pair_sums orientational_pair_sums_reference(const lgamma_table& t, const lmn& li
 
 // Prints the closing lines of the worker (pair terms and counts, every
 // entry with its sum of squared Clebsch-Gordan coefficients, N1 N2) and
-// writes g_k(r_i) into run (entry k at run[k * ld + i]).  r holds the shell
-// centres in box units; N1 N2 must be above 0.
+// writes g_k(r_i) into run (entry k at run[k * ld + i]).  delta is the shell
+// width in box units (shell i from i*delta to (i+1)*delta); N1 N2 must be
+// above 0.
 void normalise_pair_sums(std::ostream& out, const lmn& list, const cg_cache& cg, const pair_sums& sums,
-                         molecule_counts counts, std::span<const float> r, std::span<float> run, int ld);
+                         molecule_counts counts, float delta, std::span<float> run, int ld);
 
 }  // namespace suite
