@@ -158,23 +158,12 @@ void find_clusters(std::ostream& out, const clusters_i& ci, clusters_r& cr, cons
             ntaking += taking[m];
         }
 
-        std::vector<int> bonds(nm, 0);
+        // Any number of bonds may join two molecules, and a molecule may
+        // have any number of them: each only joins two sets.
         molecule_sets sets(nmol);
         for_each_bond(atoms, t1, t2, rmin, rmax, [&](int a1, int a2) {
-            const int m1 = atoms.molecule[static_cast<std::size_t>(a1)];
-            const int m2 = atoms.molecule[static_cast<std::size_t>(a2)];
-            ++bonds[static_cast<std::size_t>(m1)];
-            ++bonds[static_cast<std::size_t>(m2)];
-            sets.join(m1, m2);
+            sets.join(atoms.molecule[static_cast<std::size_t>(a1)], atoms.molecule[static_cast<std::size_t>(a2)]);
         });
-        for (std::size_t m = 0; m < nm; ++m) {
-            if (bonds[m] > clusters_max_partners)
-                stop_program("clusters> Molecule " + std::to_string(m + 1) + " has " + std::to_string(bonds[m]) +
-                             " bonds of cluster definition " + std::to_string(k + 1) + " (atom types " +
-                             std::to_string(t1) + " and " + std::to_string(t2) + " within " +
-                             free_real_text(rmin) + " to " + free_real_text(rmax) + " A); a molecule holds at most " +
-                             std::to_string(clusters_max_partners) + ": nothing written");
-        }
 
         // The clusters in the order of their first molecules.
         std::vector<int> id(nm, -1);

@@ -19,7 +19,6 @@ namespace suite {
 
 inline constexpr int clusters_max_sizes = 1000;      // size bins (nsize)
 inline constexpr int clusters_max_definitions = 30;  // cluster definitions (ndist)
-inline constexpr int clusters_max_partners = 30;     // bonded atom pairs of one molecule
 
 // Integer settings: size bins, run count, and per definition the two atom
 // types of a bond (0 for a label that names no type).
@@ -65,9 +64,7 @@ void clusters_grid(const clusters_i& ci, clusters_r& cr);
 // Finds the clusters of every definition, prints their count, mean size and
 // percolating fraction, and fills the histograms: bin 1 (abscissa 0) the
 // fraction of molecules in percolating clusters, bin b >= 2 the share of
-// clusters of b-1 molecules, the last bin all larger clusters too.  Stops
-// the program, before anything is written, when a molecule has more bonded
-// atom pairs of one definition than clusters_max_partners.
+// clusters of b-1 molecules, the last bin all larger clusters too.
 void find_clusters(std::ostream& out, const clusters_i& ci, clusters_r& cr, const box_atoms& atoms);
 
 // The abscissa title "Cluster_size" and the column titles: three blanks,

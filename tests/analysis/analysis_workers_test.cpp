@@ -64,10 +64,10 @@ TEST(FindClusters, DoubleBondsNoPairsAndNoCandidates) {
     EXPECT_EQ(cr.fraction, (std::vector<float>{1.0f, 0.0f, 0.0f}));
 }
 
-TEST(FindClusters, RefusesAMoleculeWithMoreBondsThanItsPartnerList) {
+TEST(FindClusters, AMoleculeBondedByAnyNumberOfAtomPairsJoinsOneCluster) {
     // A single atom of type 1 with n atoms of type 2 of another molecule all
-    // 2 A away (on one point): n bonds for molecule 1.
-    for (const int n : {30, 31}) {
+    // 2 A away (on one point): n bonds for molecule 1, one cluster of two.
+    for (const int n : {30, 31, 400}) {
         box_builder b(20.0f, 2);
         b.molecule(0.1f, 0.1f, 0.1f).atom(1, 0, 0, 0);
         b.molecule(0.2f, 0.1f, 0.1f);
@@ -82,19 +82,10 @@ TEST(FindClusters, RefusesAMoleculeWithMoreBondsThanItsPartnerList) {
         cr.rmax = {2.5f};
         clusters_grid(ci, cr);
         std::ostringstream out;
-        if (n <= clusters_max_partners) {
-            find_clusters(out, ci, cr, b.atoms());
-            EXPECT_EQ(column(cr.hist, clusters_max_sizes, 0, 2), 1.0f);
-        } else {
-            try {
-                find_clusters(out, ci, cr, b.atoms());
-                ADD_FAILURE() << "no stop";
-            } catch (const program_stop& s) {
-                EXPECT_NE(std::string(s.what()).find("Molecule 1 has 31 bonds of cluster definition 1"),
-                          std::string::npos)
-                    << s.what();
-            }
-        }
+        find_clusters(out, ci, cr, b.atoms());
+        EXPECT_EQ(column(cr.hist, clusters_max_sizes, 0, 2), 1.0f) << n;
+        EXPECT_NE(out.str().find("there are     1 clusters of average size =  0.20000E+01"), std::string::npos)
+            << out.str();
     }
 }
 

@@ -1,13 +1,17 @@
 // clusters as a user runs it: the program started in a folder with its input
 // file and configuration; hand-worked clusters, running averages over three
-// runs, and the capacities refused before any file is touched.
+// runs, boxes of many bonds a molecule against clusters found by scipy, and
+// the capacities refused before any file is touched.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
+#include <random>
 
 #include "framework/words.h"
 #include "tests/analysis/program_fixtures.h"
+#include "tests/support/python_oracle.h"
 
 namespace suite {
 namespace {
@@ -161,10 +165,159 @@ TEST(ClustersProgram, APairAcrossTheBoundaryIsOneClusterThatDoesNotPercolate) {
     for (std::size_t b = 0; b < 4; ++b) EXPECT_EQ(r.rows[b][1], want[b]) << b;
 }
 
+// The clusters of a box found independently: scipy's connected components of
+// the molecules joined by the atom pairs of labels a1 and a2 whose
+// minimum-image distance lies within rmin to rmax.  Input: the box edge,
+// rmin, rmax, nsize, then per atom its molecule, whether it is of label a1,
+// whether of a2, and its place in the box (A), then per molecule its centre.
+// Prints the cluster count, the most atom pairs bonding one molecule, the
+// smallest distance of any candidate pair or cluster span from the edge of
+// its window, and the nsize rows of the .n01 column: the fraction of the
+// molecules in percolating clusters (a span of the centres, about the
+// cluster's first molecule, of at least 1 - rmax/edge along an axis), then
+// the share of clusters of 1, 2, ... molecules, the last row also the larger.
+const char* const cluster_count_script = R"(
+import sys
+import numpy as np
+from scipy.sparse import coo_matrix
+from scipy.sparse.csgraph import connected_components
+w = sys.stdin.read().split()
+box, rmin, rmax, nsize, natoms = float(w[0]), float(w[1]), float(w[2]), int(w[3]), int(w[4])
+a = np.array(w[5:5 + 6 * natoms], dtype=float).reshape(natoms, 6)
+mol, is1, is2, pos = a[:, 0].astype(int), a[:, 1] > 0, a[:, 2] > 0, a[:, 3:] / box
+nmol = mol.max() + 1
+centre = np.array(w[5 + 6 * natoms:], dtype=float).reshape(nmol, 3) / box
+d = pos[:, None, :] - pos[None, :, :]
+d -= np.round(d)
+r = np.sqrt((d * d).sum(axis=2)) * box
+candidate = ((is1[:, None] & is2[None, :]) | (is2[:, None] & is1[None, :])) & (mol[:, None] != mol[None, :])
+candidate &= np.triu(np.ones_like(candidate), 1).astype(bool)
+bonded = candidate & (r >= rmin) & (r <= rmax)
+i, j = np.nonzero(bonded)
+pairs = np.bincount(mol[i], minlength=nmol) + np.bincount(mol[j], minlength=nmol)
+ci, cj = np.nonzero(candidate)
+taking = np.zeros(nmol, bool)
+taking[mol[ci]] = taking[mol[cj]] = True
+graph = coo_matrix((np.ones(len(i)), (mol[i], mol[j])), shape=(nmol, nmol))
+_, label = connected_components(graph, directed=False)
+margin = np.abs(np.concatenate([r[candidate] - rmin, r[candidate] - rmax])).min()
+threshold = 1 - rmax / box
+sizes, percolating = [], 0
+for c in np.unique(label[taking]):
+    members = np.nonzero((label == c) & taking)[0]
+    off = centre[members] - centre[members[0]]
+    off -= np.round(off)
+    span = np.maximum(off.max(axis=0), 0) - np.minimum(off.min(axis=0), 0)
+    margin = min(margin, np.abs(span - threshold).min() * box)
+    percolating += len(members) if (span >= threshold).any() else 0
+    sizes.append(len(members))
+column = np.zeros(nsize)
+column[0] = percolating / taking.sum()
+for s in sizes:
+    column[min(s, nsize - 1)] += 1 / len(sizes)
+print(len(sizes), pairs.max(), margin, *column)
+)";
+
+// A box of `n` CCl4-like molecules, C in the middle and four Cl 1.77 A from
+// it at the corners of a tetrahedron, with centres and orientations drawn
+// from a fixed sequence: uniform in the box, and three Euler angles.
+std::vector<fixture_molecule> tetrahedra(int n, double box) {
+    std::mt19937 draw(4);
+    const auto uniform = [&draw] { return static_cast<double>(draw()) / 4294967296.0; };
+    const double pi = std::acos(-1.0);
+    const double arm = 1.77 / std::sqrt(3.0);
+    const double corners[4][3] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+    std::vector<fixture_molecule> m;
+    for (int k = 0; k < n; ++k) {
+        fixture_molecule t{box * uniform(), box * uniform(), box * uniform(), {{"C", 0, 0, 0, {}}}};
+        const double a = 2 * pi * uniform(), b = std::acos(2 * uniform() - 1), c = 2 * pi * uniform();
+        // Rz(a) Ry(b) Rz(c)
+        const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
+                     sc = std::sin(c);
+        const double rot[3][3] = {{ca * cb * cc - sa * sc, -ca * cb * sc - sa * cc, ca * sb},
+                                  {sa * cb * cc + ca * sc, -sa * cb * sc + ca * cc, sa * sb},
+                                  {-sb * cc, sb * sc, cb}};
+        for (const auto& v : corners) {
+            double p[3];
+            for (int i = 0; i < 3; ++i) p[i] = arm * (rot[i][0] * v[0] + rot[i][1] * v[1] + rot[i][2] * v[2]);
+            t.atoms.push_back({"Cl", p[0], p[1], p[2], {}});
+        }
+        m.push_back(t);
+    }
+    return m;
+}
+
+// The oracle's input for `molecules` in a box of edge `box`.
+std::string cluster_count_input(double box, double rmin, double rmax, int nsize,
+                                const std::vector<fixture_molecule>& molecules, const std::string& a1,
+                                const std::string& a2) {
+    std::ostringstream s;
+    s.precision(17);
+    int natoms = 0;
+    for (const auto& m : molecules) natoms += static_cast<int>(m.atoms.size());
+    s << box << ' ' << rmin << ' ' << rmax << ' ' << nsize << ' ' << natoms << '\n';
+    for (std::size_t k = 0; k < molecules.size(); ++k) {
+        for (const fixture_atom& a : molecules[k].atoms)
+            s << k << ' ' << (a.label == a1) << ' ' << (a.label == a2) << ' ' << molecules[k].cx + a.x << ' '
+              << molecules[k].cy + a.y << ' ' << molecules[k].cz + a.z << '\n';
+    }
+    for (const auto& m : molecules) s << m.cx << ' ' << m.cy << ' ' << m.cz << '\n';
+    return s.str();
+}
+
+TEST(ClustersProgram, MoleculesBondedByMoreThanThirtyAtomPairsGiveTheClustersScipyFinds) {
+    struct box_case {
+        std::string what;
+        double box;
+        std::vector<fixture_molecule> molecules;
+        std::string a1, a2;
+        double rmin, rmax;
+        int nsize;
+    };
+    // An A atom with 31 B atoms of one molecule 2 A away, and 31 one-atom B
+    // molecules 2 A away around it (on a spiral over the sphere); a lone A.
+    std::vector<fixture_molecule> star = {single_atom("A", 1, 1, 1), {-1, 1, 1, {}}, single_atom("A", 10, 10, 10)};
+    for (int i = 0; i < 31; ++i) {
+        star[1].atoms.push_back({"B", 0, 0, 0, {}});
+        const double z = 1 - (2 * i + 1) / 31.0, rho = std::sqrt(1 - z * z), phi = 2.39996 * i;
+        star.push_back(single_atom("B", 1 + 2 * rho * std::cos(phi), 1 + 2 * rho * std::sin(phi), 1 + 2 * z));
+    }
+    const box_case cases[] = {
+        {"62 pairs on one molecule", 20.0, star, "A", "B", 1.5, 2.5, 40},
+        // Cl-Cl contacts within 4.5 A: up to 40 pairs on one molecule;
+        // clusters of 1, 2, 3 and 17 molecules, the largest in the last bin.
+        {"CCl4-like box", 24.0, tetrahedra(30, 24.0), "Cl", "Cl", 1.0, 4.5, 12},
+    };
+    for (const box_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<double> want = python_numbers(
+            cluster_count_script, cluster_count_input(c.box, c.rmin, c.rmax, c.nsize, c.molecules, c.a1, c.a2));
+        ASSERT_EQ(want.size(), 3u + static_cast<std::size_t>(c.nsize));
+        EXPECT_GT(want[1], 30) << "the most atom pairs bonding one molecule";
+        EXPECT_GT(want[2], 1e-3) << "a distance or span this near its limit rounds either way";
+
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
+        write_file(dir / "box.ato", ato_text(c.box, c.molecules));
+        const std::string input = input_file("c", c.nsize, -1, one_row(c.a1, c.a2, c.rmin, c.rmax));
+        write_file(dir / "c.CLUSTERS.dat", input);
+        const run_result r = run_clusters(dir, "c");
+        EXPECT_EQ(r.status, 0) << r.output;
+        if (r.status != 0) continue;
+        std::ostringstream count;
+        count << "For cluster  1 there are " << std::setw(5) << want[0] << " clusters";
+        EXPECT_NE(r.output.find(count.str()), std::string::npos) << r.output;
+        const auto rows = column_rows(read_file(dir / "c.CLUSTERS.n01"));
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.nsize));
+        for (std::size_t b = 0; b < rows.size(); ++b) {
+            ASSERT_EQ(rows[b].size(), 3u);
+            EXPECT_EQ(rows[b][0], static_cast<double>(b));
+            expect_near(rows[b][1], want[3 + b]);
+        }
+    }
+}
+
 TEST(ClustersProgram, RefusesWhatDoesNotFitBeforeTouchingAnyFile) {
-    // A molecule of one A atom with 31 B atoms of a second molecule 2 A away.
-    std::vector<fixture_molecule> crowd = {single_atom("A", 1, 1, 1), {3, 1, 1, {}}};
-    for (int i = 0; i < 31; ++i) crowd[1].atoms.push_back({"B", 0, 0, 0, {}});
     std::string rows31 = "ndist       31\n";
     for (int k = 1; k <= 31; ++k)
         rows31 += "\ncluster " + std::to_string(k) + "\n\natom1       O\natom2       O\nrmin 1.5\nrmax 2.5\n";
@@ -178,8 +331,6 @@ TEST(ClustersProgram, RefusesWhatDoesNotFitBeforeTouchingAnyFile) {
          "clusters> nsize = 0 must lie within 1 to 1000"},
         {chain_pair_and_lone(), input_file("r", 7, 0, rows31),
          "clusters> The input file holds 31 rows; at most 30 are taken: nothing written"},
-        {ato_text(20.0, crowd), input_file("r", 7, 0, one_row("A", "B", 1.5, 2.5)),
-         "clusters> Molecule 1 has 31 bonds of cluster definition 1"},
         {"", input_file("r", 7, 0, one_row("O", "O", 1.5, 2.5)), "clusters> No configuration to measure"},
     };
     for (const refusal& c : cases) {
