@@ -173,6 +173,9 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
         {"broken, then the one loaded", "fnameato broken\nfnameato box\nsave\ny\ne\n", {}, "save\ny\ne\n"},
         {"missing, then another that loads", "fnameato missing\nfnameato other\nsave\ny\ne\n", {},
          "fnameato other\nsave\ny\ne\n"},
+        // The pairs come from the configuration in memory, the one named again.
+        {"missing, the pairs read, then the one loaded", "fnameato missing\nfnamepcof r\nfnameato box\nsave\ny\ne\n",
+         {}, "fnamepcof r\nsave\ny\ne\n"},
     };
     const auto lay_out = [&](const temp_folder& dir) {
         write_box_and_input(dir);
