@@ -147,6 +147,7 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
         cfg.ci.nmoltypes = nmoltypes;
     } else {
         ctx.cfg_source = c.fullatoname;
+        ctx.cfg_named = c.atoname;
         static const record_layout count{"(/'There are ',i2,' types of atom in this file'/)"};
         static const record_layout label{"(' Atom type ',i2,' has label ',a3)"};
         out << count(cfg.mi.ntypes);

@@ -16,19 +16,26 @@ std::string unfinished_text(const run_context& ctx) {
     return text;
 }
 
+// The two texts, the second on lines of its own after the first (either may
+// be empty).
+std::string one_after_other(const std::string& first, const std::string& then) {
+    if (first.empty() || then.empty()) return first + then;
+    return first + "\n" + then;
+}
+
 // The editing run ends here: with an error status when anything it was
 // asked to do is left undone.
 void end_editing(const run_context& ctx) {
     if (!ctx.unfinished.items.empty()) stop_program(unfinished_text(ctx));
 }
 
-}  // namespace
-
-int process_symbols(run_context& ctx) {
+// The editor's dialogue up to its closing save.  False when that save
+// failed.
+bool edit(run_context& ctx, int& status) {
     auto& t = ctx.symbols;
     command_source in(ctx.con);
     editor_state st;
-    int status = 0;
+    status = 0;
     t.i.saved = 0;
     const std::string_view prompt = t.prompt_text();
 
@@ -50,10 +57,7 @@ int process_symbols(run_context& ctx) {
         ctx.set_line(std::move(*line), 11);
         process_commands(ctx, in, st, status, false);
     }
-    if (t.i.saved == 1) {
-        end_editing(ctx);
-        return status;
-    }
+    if (t.i.saved == 1) return true;
 
     if (!is_class(ctx, "plot")) {
         static const record_layout unsaved{
@@ -62,16 +66,30 @@ int process_symbols(run_context& ctx) {
         const std::string reply = ctx.con.answer();
         word_table w;
         parse(reply, w, 5, line_capacity);
-        if (w.nwords > 0 && w.word(reply, 1) == "q") {
-            end_editing(ctx);
-            return status;
-        }
+        if (w.nwords > 0 && w.word(reply, 1) == "q") return true;
+    }
+    return save_any_files(ctx, in);
+}
+
+}  // namespace
+
+int process_symbols(run_context& ctx) {
+    int status = 0;
+    bool closing_save = true;
+    try {
+        closing_save = edit(ctx, status);
+    } catch (const program_stop& s) {
+        // Whatever ends the run inside the editor (the console input ending
+        // at a question or in a dialogue among them) names the files whose
+        // last save failed, as leaving does.
+        if (ctx.unfinished.items.empty()) throw;
+        stop_program(one_after_other(s.what(), unfinished_text(ctx)), s.status != 0 ? s.status : error_status);
     }
     // The edits live only in memory: a closing save that fails must not
     // pass for a normal end.
-    if (!save_any_files(ctx, in)) {
-        std::string text = unfinished_text(ctx);
-        stop_program((text.empty() ? text : text + "\n") + std::string(prompt) + " Nothing was saved.");
+    if (!closing_save) {
+        const std::string nothing = std::string(ctx.symbols.prompt_text()) + " Nothing was saved.";
+        stop_program(one_after_other(unfinished_text(ctx), nothing));
     }
     end_editing(ctx);
     return status;

@@ -126,6 +126,15 @@ bool names_configuration(const run_context& ctx) {
     return !v.empty() && v != "<undefined>" && v != "search";
 }
 
+// Whether fnameato names the configuration that is loaded: a name whose
+// file could not be loaded, or a value put back without loading it, leaves
+// another configuration (or none) in memory.
+bool names_loaded_configuration(const run_context& ctx) {
+    const auto& t = ctx.symbols;
+    const int k = t.search_for_symbol("fnameato");
+    return k >= 1 && !ctx.cfg_source.empty() && trim_blanks(t.value(k)) == trim_blanks(ctx.cfg_named);
+}
+
 // The atom-type pairs of the loaded configuration (none without atom types).
 int config_type_pairs(const configuration& cfg) { return cfg.mi.ntypes > 0 ? cfg.mi.npairs : 0; }
 
@@ -423,10 +432,12 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     }
     // The density and the default pairs come from the configuration the
     // file names: when none could be loaded they would be saved as a density
-    // of 0 and, with the potential reset, no pairs at all; a set read while
-    // it could not be loaded lacks its pairs also once it is.  (A file that
-    // names no configuration keeps its density and has no atom-type pairs.)
-    if (names_configuration(ctx) && ctx.cfg_source.empty()) {
+    // of 0 and, with the potential reset, no pairs at all, and when another
+    // one is loaded, as that one's beside the name of a file that does not
+    // hold them; a set read while none could be loaded lacks its pairs also
+    // once one is.  (A file that names no configuration keeps its density
+    // and has no atom-type pairs.)
+    if (names_configuration(ctx) && !names_loaded_configuration(ctx)) {
         input.abandon();
         const int ka = t.search_for_symbol("fnameato");
         out << nothing(prompt, "no configuration could be loaded from " + std::string(trim_blanks(t.value(ka))) +

@@ -49,8 +49,9 @@ void write_pcof(run_context& ctx, std::ostream& s);
 // (not yet in place), writes the .pcof file named by fnamepcof and, when
 // the box holds molecules, the configuration under the name it was read
 // from; all go in place together or none does.  False, with a message,
-// when nothing was saved: also when no .pcof file is named, and when the
-// configuration that fnameato names could not be loaded, or could not be
+// when nothing was saved: also when no .pcof file is named, when the
+// configuration that fnameato names is not the one loaded (it could not be
+// loaded, or another one is), and when no configuration could be loaded
 // when the pairs were read (its density and atom-type pairs are unknown).
 bool save_files_korv(run_context& ctx, safe_file_writer& input);
 

@@ -32,8 +32,11 @@ struct cfgedit_folder {
         write_file(dir / "hostcmds.txt", unix_hostcmds());
         write_file(dir / name, ato);
     }
-    run_result run(const std::string& answers, const std::string& name = "box") const {
-        return run_program(program_path("cfgedit"), {dir.with_separator(), "cfgedit", name}, answers, dir.path());
+    // Under a file-size limit of `limit` bytes when that is not 0.
+    run_result run(const std::string& answers, const std::string& name = "box", std::size_t limit = 0) const {
+        const std::vector<std::string> args = {dir.with_separator(), "cfgedit", name};
+        if (limit > 0) return run_program_limited(limit, program_path("cfgedit"), args, answers, dir.path());
+        return run_program(program_path("cfgedit"), args, answers, dir.path());
     }
     std::string file(const std::string& name = "box.ato") const { return read_file(dir / name); }
 };
@@ -458,10 +461,13 @@ TEST(CfgeditProgram, SavesUnderTheNameItLoadedOrTheNameTyped) {
     }
 }
 
+// A save that failed (under a file-size limit below the file's size) is
+// named at the end however the run ends, after the message that ends it.
 TEST(CfgeditProgram, LeavingWithoutSavingOrAtTheEndOfInputLeavesTheFileUntouched) {
     struct ending {
         std::string answers;
         int status;
+        std::size_t limit = 0;  // a file-size limit in bytes (0: none)
     };
     const std::vector<ending> endings = {
         {"density 0.2\nq\n", 0},
@@ -471,16 +477,29 @@ TEST(CfgeditProgram, LeavingWithoutSavingOrAtTheEndOfInputLeavesTheFileUntouched
         {"density 0.2\naddbond y\n1 2 1", 1},  // inside a dialogue's answer
         {"density 0.2\nlabel y\n2 2\n", 1},    // at the new label
         {"density 0.2\nbond y\n1 2 1 2 1.1\n", 1},
+        {"density 0.2\nsave\ny\nq\n", 1, 200},
+        {"density 0.2\nsave\ny\n", 1, 200},
+        {"density 0.2\nsave\ny\ne\n\n", 1, 200},
+        {"density 0.2\nsave\ny\naddbond y\n1 2 1", 1, 200},
+        {"density 0.2\nsave\ny\nlabel y\n2 2\n", 1, 200},
     };
     for (const auto& e : endings) {
         SCOPED_TRACE(e.answers);
         cfgedit_folder f(water);
-        const auto r = f.run(e.answers);
+        const auto r = f.run(e.answers, "box", e.limit);
         EXPECT_EQ(r.status, e.status) << r.output;
-        if (e.status != 0) {
-            EXPECT_TRUE(contains(r.output, "End of input")) << r.output;
+        const bool quits = e.answers.ends_with("q\n");
+        if (e.status != 0 && !quits) {
+            EXPECT_TRUE(contains(r.output, "\nEnd of input at the console - program stops.\n")) << r.output;
+        }
+        if (e.limit > 0) {
+            EXPECT_TRUE(contains(r.output, "File too large")) << r.output;
+            const std::string named =
+                "\ncfgedit> Not saved: the last save of \"" + f.dir.with_separator() + "box.ato\" failed.\n";
+            EXPECT_TRUE(r.output.ends_with(named)) << r.output;
         }
         EXPECT_EQ(difference(f.file(), water), "");
+        EXPECT_EQ(names_in(f.dir.path()), (std::vector<std::string>{"box.ato", "hostcmds.txt"}));
     }
 }
 

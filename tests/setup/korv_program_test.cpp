@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "tests/analysis/program_fixtures.h"
@@ -129,33 +130,81 @@ void write_box_and_input(const temp_folder& dir) {
     write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\nfnameato    box.ato\nfnamepcof   r\nq\n");
 }
 
-// A file that does not read, or whose box cannot be used (an edge of 1e15 A
-// overflows the volume), leaves the configuration loaded before as it was.
+// The files of a folder, by name.
+std::map<std::string, std::string> folder_files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& name : folder_names(dir)) files[name] = read_file(dir / name);
+    return files;
+}
+
+// A configuration is loaded, then fnameato names another file.  A file that
+// is missing, does not read, or whose box cannot be used (an edge of 1e15 A
+// overflows the volume) leaves the configuration loaded before: saved
+// beside that name, the input file would name a file that does not hold the
+// density and pairs saved with it.  The save is refused and every file kept
+// as it was, until fnameato names the configuration loaded again (typed, or
+// put back with "n") or another one that loads; the files are then those of
+// a run that went there straight.
 TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
     std::string huge = tiny_box;
     huge.replace(huge.find("10.0"), 4, "1e15");
-    struct case_ {
-        std::string name, text, message;
+    std::string other = tiny_box;
+    other.replace(other.find("10.0"), 4, "12.0");
+    const auto refused = [](const std::string& name) {
+        return "\nSetup korv> Nothing saved: no configuration could be loaded from " + name +
+               " (set fnameato, then fnamepcof) - the files on disk have not been changed.\n";
     };
-    const case_ cases[] = {
-        {"broken", "this is not a configuration\n", "No atoms were read from this file"},
-        {"huge", huge, "huge.ato cannot be used: " + unusable_edges.front().values},
+    struct case_ {
+        std::string name;
+        std::string answers;
+        std::vector<std::string> said;  // in this order
+        const char* straight;           // the answers of a run that saves the same (nullptr: refused)
+    };
+    const std::vector<case_> cases = {
+        {"broken", "fnameato broken\nsave\ny\nq\n", {"No atoms were read from this file", refused("broken.ato")},
+         nullptr},
+        {"huge", "fnameato huge\nsave\ny\nq\n",
+         {"huge.ato cannot be used: " + unusable_edges.front().values, refused("huge.ato")}, nullptr},
+        {"missing", "fnameato missing\nsave\ny\nq\n", {"Problems with file ", refused("missing.ato")}, nullptr},
+        {"missing, the pairs read again", "fnameato missing\nfnamepcof r\nsave\ny\nq\n", {refused("missing.ato")},
+         nullptr},
+        {"another loaded, the name put back", "fnameato other\nn\nsave\ny\nq\n", {refused("box.ato")}, nullptr},
+        {"missing, the name put back", "fnameato missing\nn\nsave\ny\ne\n", {}, "save\ny\ne\n"},
+        {"broken, then the one loaded", "fnameato broken\nfnameato box\nsave\ny\ne\n", {}, "save\ny\ne\n"},
+        {"missing, then another that loads", "fnameato missing\nfnameato other\nsave\ny\ne\n", {},
+         "fnameato other\nsave\ny\ne\n"},
+        // The pairs come from the configuration in memory, the one named again.
+        {"missing, the pairs read, then the one loaded", "fnameato missing\nfnamepcof r\nfnameato box\nsave\ny\ne\n",
+         {}, "fnamepcof r\nsave\ny\ne\n"},
+    };
+    const auto lay_out = [&](const temp_folder& dir) {
+        write_box_and_input(dir);
+        write_file(dir / "broken.ato", "this is not a configuration\n");
+        write_file(dir / "huge.ato", huge);
+        write_file(dir / "other.ato", other);
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
-        write_box_and_input(dir);
-        write_file(dir / (c.name + ".ato"), c.text);
-        const auto r = run_setup(dir, {"korv", "r"}, "fnameato " + c.name + "\nsave\ny\ne\n");
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-        EXPECT_EQ(read_file(dir / (c.name + ".ato")), c.text);
-        // The box that was loaded went back to its own file and still reads.
-        configuration cfg;
-        EXPECT_EQ(load(cfg, (dir / "box.ato").string()), 0);
-        EXPECT_EQ(cfg.ci.nmol, 3);
-        EXPECT_EQ(cfg.cr.box, 10.0f);
-        EXPECT_NE(read_file(dir / "r.KORV.inp").find("\nfnameato    " + c.name + ".ato  "), std::string::npos);
+        lay_out(dir);
+        const auto before = folder_files(dir.path());
+        const auto r = run_setup(dir, {"korv", "r"}, c.answers);
+        std::vector<std::string> said = c.said;
+        if (!c.straight) {
+            EXPECT_EQ(r.status, 1) << r.output;
+            said.push_back("\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
+                           "r.KORV.inp\" failed.\n");
+            expect_in_order(r.output, said);
+            EXPECT_EQ(folder_files(dir.path()), before);
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("Nothing saved"), std::string::npos) << r.output;
+        temp_folder straight;
+        lay_out(straight);
+        ASSERT_EQ(run_setup(straight, {"korv", "r"}, c.straight).status, 0);
+        EXPECT_EQ(folder_files(dir.path()), folder_files(straight.path()));
     }
 }
 

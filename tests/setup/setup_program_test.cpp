@@ -221,8 +221,8 @@ TEST(SetupProgram, ASaveThatFailsOnLeavingEndsWithAnErrorStatus) {
 
 // A save that fails is reported and the editor carries on; the run then
 // ends with an error status and a line for each file whose last save
-// failed.  A later save of the same file that succeeds clears it; a save
-// under another name does not.
+// failed, also when the console input ends first.  A later save of the
+// same file that succeeds clears it; a save under another name does not.
 TEST(SetupProgram, FilesWhoseLastSaveFailedAreNamedAtTheEnd) {
     struct case_ {
         std::string name;
@@ -232,6 +232,7 @@ TEST(SetupProgram, FilesWhoseLastSaveFailedAreNamedAtTheEnd) {
         std::string answers;
         std::string reason;   // what the failed save said
         std::vector<std::string> failed, written;
+        bool input_ends = false;  // at a question, before the editor is left
     };
     const std::vector<case_> cases = {
         {"size limit", {"partials", "p"}, 200, "", "nz 400\nsave\nq\n", "File too large", {"p.PARTIALS.dat"}, {}},
@@ -243,6 +244,12 @@ TEST(SetupProgram, FilesWhoseLastSaveFailedAreNamedAtTheEnd) {
          "Nothing saved: no .pcof file is named", {}, {"k.KORV.inp", "k.pcof"}},
         {"a plot file", {"plot2d", "m"}, 0, "m.plot2d.txt", "setone 0\nsave\ny\nq\n", "Is a directory",
          {"m.plot2d.txt"}, {}},
+        {"the input ending at the question on leaving", {"partials", "p"}, 200, "", "nz 400\nsave\n",
+         "File too large", {"p.PARTIALS.dat"}, {}, true},
+        {"the input ending at the next save's question", {"partials", "p"}, 0, "p.PARTIALS.dat",
+         "save\ny\nsave\n", "Is a directory", {"p.PARTIALS.dat"}, {}, true},
+        {"the input ending in a search for a data file", {"korv", "k"}, 0, "", "save\ndatafile search\n",
+         "Nothing saved: no .pcof file is named", {"k.KORV.inp"}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +265,14 @@ TEST(SetupProgram, FilesWhoseLastSaveFailedAreNamedAtTheEnd) {
         std::string end;
         for (const auto& f : c.failed) end += "> Not saved: the last save of \"" + dir.with_separator() + f + "\" failed.\n";
         EXPECT_TRUE(r.output.ends_with(end)) << r.output;
+        if (c.input_ends) {
+            // The message that ends the run, then the files' lines alone.
+            const std::string stops = "\nEnd of input at the console - program stops.\n";
+            const auto at = r.output.rfind(stops);
+            ASSERT_NE(at, std::string::npos) << r.output;
+            const std::string after = r.output.substr(at + stops.size());
+            EXPECT_EQ(count_of(after, "\n"), static_cast<int>(c.failed.size())) << r.output;
+        }
         EXPECT_EQ(count_of(r.output, "> Not saved: "), static_cast<int>(c.failed.size())) << r.output;
         for (const auto& f : c.failed) {
             if (c.blocked != f) {
