@@ -86,6 +86,44 @@ TEST(PostscriptClose, WithoutAChildProcessTheRunEndsAndTheOldPictureStays) {
     }
 }
 
+// A PostScript or EPS picture less its creation date.
+std::string without_dates(const std::string& picture) {
+    std::string kept;
+    for (const std::string& line : lines_of(picture)) {
+        if (!line.starts_with("%%CreationDate:")) kept += line + "\n";
+    }
+    return kept;
+}
+
+// A program started with SIGCHLD ignored, as a launcher or daemon may start
+// it, still learns how the child that finished its picture ended: the
+// picture it finished whole is kept, the same as from a plain start, and the
+// run ends with status 0.
+TEST(PostscriptClose, APictureFinishedWholeIsKeptWhenTheProgramStartedWithChildSignalsIgnored) {
+    struct case_ {
+        std::string program;
+        run_files files;
+        std::string device, picture;
+    };
+    for (const auto& c : {case_{"planemap", map_files, "p/cps", "p.ps"},
+                          case_{"orbsurf", surface_files, "p/ps", "p.ps"},
+                          case_{"isocube", surface_files, "p/eps", "p.eps"},
+                          case_{"ballstick", ballstick_files, "p/eps", "p.eps"}}) {
+        const std::string name = c.program + " " + c.device;
+        temp_folder plain, ignoring;
+        const auto made = run_program(program_path(c.program), {}, c.files(plain, c.device), plain.path());
+        ASSERT_EQ(made.status, 0) << name << "\n" << made.output;
+        write_file(ignoring / c.picture, "the old picture\n");
+        const auto r = run_program(program_path(c.program), {}, c.files(ignoring, c.device), ignoring.path(),
+                                   child_signal_ignored());
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
+        EXPECT_EQ(r.output.find("could not be written"), std::string::npos) << name << "\n" << r.output;
+        EXPECT_TRUE(without_dates(read_file(ignoring / c.picture)) == without_dates(read_file(plain / c.picture)))
+            << name;
+        EXPECT_EQ(names_in(ignoring.path()), names_in(plain.path())) << name;
+    }
+}
+
 // The size of the page a PostScript or EPS picture holds: from its page
 // comment to its trailer comment, what the library keeps in its temporary
 // file before it writes the picture.
