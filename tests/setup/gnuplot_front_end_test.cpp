@@ -236,8 +236,8 @@ TEST(GnuplotFrontEnd, ScriptsStayInTheInputFolderAndGnuplotNeedsAWrittenScript) 
     // The plot is not made: the run ends with an error status, naming it again.
     const auto blocked = start();
     ASSERT_EQ(blocked.status, 1) << blocked.output;
-    const std::string named =
-        "\nGNUplot> Could not write the script " + (folder / "plot01run.gnu").string() + " - gnuplot is not started\n";
+    const std::string named = "\nGNUplot> Could not write the script " + (folder / "plot01run.gnu").string() +
+                              ": Is a directory - gnuplot is not started\n";
     EXPECT_EQ(count_of(blocked.output, named), 2) << blocked.output;
     EXPECT_TRUE(blocked.output.ends_with(named)) << blocked.output;
     EXPECT_FALSE(gnu.ran());
