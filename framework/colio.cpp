@@ -166,7 +166,7 @@ void write_set(std::ostream& out, wrcom& wr, wrcomc& wc, int first, int last, st
     const safe_file_writer* failed = nullptr;
     if (!batch && !own.commit(failed)) {
         stop_program(std::string(who) + "> Cannot write " + failed->target() + " (" + failed->error() +
-                     "): the previous files of the set are left as they were");
+                     "): " + left_on_disk(*failed, "the previous files of the set are left as they were"));
     }
     if (nfiles > 0) base = name;
 }

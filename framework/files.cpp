@@ -307,10 +307,12 @@ void file_set::abandon() {
 namespace {
 
 // A second name for the file now at `target`, so that it can be put back.
-// Empty when the target does not exist; nothing when no name could be made,
-// with the system's error number in `error`.
+// A symbolic link is kept itself, also one that leads nowhere.  Empty when
+// the target does not exist; nothing when no name could be made, with the
+// system's error number in `error`.
 std::optional<std::string> keep_old_file(const std::string& target, int& error) {
-    if (!file_exists(target)) return std::string{};
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return std::string{};
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::vector<char> buf = beside(target, ".oldXXXXXX");
         const int fd = ::mkstemp(buf.data());
@@ -364,12 +366,22 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i]->publish()) continue;
+        // What cannot be undone goes with the failure; an old file that
+        // cannot be put back stays under its second name.
+        std::vector<std::string>& undone = files[i]->not_put_back_;
         for (std::size_t j = 0; j < i; ++j) {
             const std::string& target = files[j]->target();
             if (kept[j].empty()) {
-                ::unlink(target.c_str());
+                if (::unlink(target.c_str()) != 0) {
+                    const std::string why = system_error_text(errno);
+                    undone.push_back("the new file " + target + " could not be removed (" + why + ")");
+                }
             } else {
-                std::rename(kept[j].c_str(), target.c_str());
+                if (std::rename(kept[j].c_str(), target.c_str()) != 0) {
+                    const std::string why = system_error_text(errno);
+                    undone.push_back("the old file " + target + " could not be put back (" + why +
+                                     "): it is kept as " + kept[j]);
+                }
                 kept[j].clear();
             }
         }
@@ -378,6 +390,16 @@ bool commit_together(const std::vector<safe_file_writer*>& files, const safe_fil
     }
     remove_kept();
     return true;
+}
+
+std::string left_on_disk(const safe_file_writer& failed, std::string_view as_it_was) {
+    if (failed.not_put_back().empty()) return std::string(as_it_was);
+    std::string text;
+    for (const std::string& t : failed.not_put_back()) {
+        if (!text.empty()) text += "; ";
+        text += t;
+    }
+    return text;
 }
 
 bool write_whole_file(const std::string& path, std::string_view text, std::string* why) {

@@ -85,6 +85,11 @@ public:
     const std::string& temp() const { return temp_; }
     // Why the write failed, in the system's words.
     const std::string& error() const { return error_; }
+    // For the file whose failure stopped a set (commit_together): what of the
+    // files already put in place could not be undone, one text each, naming
+    // the file, the system's reason and where an old file is kept.  Empty
+    // when every target of the set is as it was.
+    const std::vector<std::string>& not_put_back() const { return not_put_back_; }
 
 private:
     class fd_buffer;
@@ -100,6 +105,7 @@ private:
     bool prepared_ = false;
     bool done_ = false;
     std::string error_;
+    std::vector<std::string> not_put_back_;
 };
 
 // The files of one run that replace their targets together ("prepare all,
@@ -116,7 +122,8 @@ public:
     // Prepares, then renames every file over its target, as commit_together
     // does, with `last` (when given) as one more file of the set.  False when
     // a file could not be prepared or renamed (`failed` points to it, error()
-    // says why); the targets are then left as they were.
+    // says why); the targets are then left as they were, unless its
+    // not_put_back() says otherwise.
     bool commit(const safe_file_writer*& failed, safe_file_writer* last = nullptr);
     // Drops every temporary file; no target changes.
     void abandon();
@@ -128,9 +135,15 @@ private:
 // Puts several files in place as one: each is prepared first and none
 // replaces its target unless all were written; should a rename fail after
 // others succeeded, the targets already replaced get their old files back.
-// False when nothing was changed on disk; `failed`, when given, then points
-// to the file that could not be written or renamed.
+// False when the set was not put in place; `failed`, when given, then points
+// to the file that could not be written or renamed, and nothing was changed
+// on disk unless its not_put_back() says otherwise.
 bool commit_together(const std::vector<safe_file_writer*>& files, const safe_file_writer** failed = nullptr);
+
+// What a set that could not be put in place left on disk, told after the
+// failure of `failed`: `as_it_was` when every target is as it was, else what
+// could not be undone (its not_put_back(), joined by "; ").
+std::string left_on_disk(const safe_file_writer& failed, std::string_view as_it_was);
 
 // Writes `text` as the whole file `path` through the safe writer (created or
 // replaced only once it is complete); false when it could not be written,

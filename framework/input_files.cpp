@@ -198,8 +198,7 @@ bool input_file_output::close(run_context& ctx) {
     file_set& others = ctx.pending_files;
     static const record_layout failed{
         R"((/'save_files> Could not write file "',a,'" - the file on disk has not been changed.'))"};
-    static const record_layout failed_run{
-        R"((/'save_files> Could not write file "',a,'" - no file of this run has been changed.'))"};
+    static const record_layout failed_run{R"((/'save_files> Could not write file "',a,'" - ',a,'.'))"};
     static const record_layout reason{"('save_files> ',a,': ',a)"};
     // A file that could not be opened was reported when it was opened; the
     // run's other files stay out with it.
@@ -213,7 +212,11 @@ bool input_file_output::close(run_context& ctx) {
     const bool alone = others.empty();
     const safe_file_writer* bad = nullptr;
     ok_ = others.commit(bad, file_.get());
-    if (!ok_) ctx.out() << (alone ? failed : failed_run)(bad->target()) << reason(bad->target(), bad->error());
+    if (!ok_) {
+        ctx.out() << (alone ? failed(bad->target())
+                            : failed_run(bad->target(), left_on_disk(*bad, "no file of this run has been changed")))
+                  << reason(bad->target(), bad->error());
+    }
     return ok_;
 }
 

@@ -420,8 +420,11 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     auto& t = ctx.symbols;
     auto& out = ctx.out();
     const std::string_view prompt = t.prompt_text();
-    static const record_layout nothing{
-        "(/a,1x,'Nothing saved: ',a,' - the files on disk have not been changed.')"};
+    static const record_layout nothing_saved{"(/a,1x,'Nothing saved: ',a,' - ',a,'.')"};
+    static constexpr std::string_view unchanged = "the files on disk have not been changed";
+    const auto nothing = [](std::string_view before, const std::string& why) {
+        return nothing_saved(before, why, unchanged);
+    };
 
     const int k = t.search_for_symbol("fnamepcof");
     std::string value = k > 0 ? std::string(trim_blanks(t.value(k))) : std::string();
@@ -476,8 +479,10 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     }
     const safe_file_writer* failed = nullptr;
     if (!commit_together(files, &failed)) {
-        const std::string why = failed ? failed->target() + ": " + failed->error() : std::string("a rename failed");
-        out << nothing(prompt, "cannot write " + why);
+        // A file already put in place whose old one could not be put back is
+        // named with where that old one is kept.
+        const std::string why = failed->target() + ": " + failed->error();
+        out << nothing_saved(prompt, "cannot write " + why, left_on_disk(*failed, unchanged));
         return false;
     }
     t.c.pcofname = name;

@@ -81,6 +81,11 @@ void set_up_stop_signals() {
     ::sigaction(SIGXFSZ, &ignore, &file_size_at_start);
     set_up = true;
 
+    struct sigaction child_default {};
+    child_default.sa_handler = SIG_DFL;
+    sigemptyset(&child_default.sa_mask);
+    ::sigaction(SIGCHLD, &child_default, nullptr);
+
     owner = ::getpid();
     struct sigaction handler {};
     handler.sa_handler = remove_pending_and_end;

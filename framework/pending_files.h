@@ -12,12 +12,15 @@ namespace suite {
 
 // The program's start-up: SIGXFSZ is ignored, so that a write past the
 // file-size limit fails with "File too large" and the writer's own failure
-// path runs; the stop signals remove the pending temporary files and then
-// end the program as they would have, with the same exit status and core
-// dump.  A signal ignored when the program started stays ignored, and one
-// already handled (a profiler's SIGPROF) stays handled.  A forked child
-// keeps the handler but removes nothing; a command the program runs gets
-// the signals' default actions back.
+// path runs; SIGCHLD gets its default action even when the program was
+// started with it ignored (as a launcher or daemon may leave it), since the
+// system then reaps every child unseen and no wait learns how a child or a
+// command ended; the stop signals remove the pending temporary files and
+// then end the program as they would have, with the same exit status and
+// core dump.  A stop signal ignored when the program started stays ignored,
+// and one already handled (a profiler's SIGPROF) stays handled.  A forked
+// child keeps the handler but removes nothing; a command the program runs
+// gets the signals' default actions back.
 void set_up_stop_signals();
 
 // While one lives, the stop signals wait: what is done meanwhile (a

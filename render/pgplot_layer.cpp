@@ -287,6 +287,7 @@ struct apart_result {
     bool finished = false;  // the child finished the picture
     int page_lost = 0;      // the error number of a failed read or write of the library's page store
     int no_child = 0;       // the error number when no child could be made
+    int no_pipe = 0;        // the error number when no pipe to the child could be made
 };
 
 // Closes the current device `d` in a child process, so that a library that
@@ -299,7 +300,7 @@ struct apart_result {
 // child is there to contain.
 apart_result finish_apart(const open_device& d) {
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return {false, 0, errno};
+    if (::pipe2(report, O_CLOEXEC) != 0) return {false, 0, 0, errno};
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int error = errno;
@@ -417,6 +418,10 @@ std::string pgend() {
             left_open = true;
             why = drop_picture(*d.picture,
                                "no process could be made to finish it (" + system_error_text(r.no_child) + ")");
+        } else if (r.no_pipe != 0) {
+            left_open = true;
+            why = drop_picture(*d.picture, "no pipe could be made for the process that would finish it (" +
+                                               system_error_text(r.no_pipe) + ")");
         } else {
             why = put_in_place(d, r.finished, r.page_lost != 0 ? r.page_lost : d.store_refused);
         }

@@ -449,8 +449,9 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
     // the run's unfinished work until a later run of the same script
     // succeeds.
     const std::string script = ctx_.dirs.input + "plot" + format_integer(type, 2, 2) + stem + ".gnu";
-    if (!write_whole_file(script, script_text())) {
-        const std::string line = "GNUplot> Could not write the script " + script + " - gnuplot is not started";
+    if (std::string why; !write_whole_file(script, script_text(), &why)) {
+        const std::string line =
+            "GNUplot> Could not write the script " + script + ": " + why + " - gnuplot is not started";
         out << '\n' << line << '\n';
         ctx_.unfinished.failed(script, line);
         return false;

@@ -148,7 +148,10 @@ void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string&
     const std::string script = base + ".gnu";
     write_or_stop(script, gnu);
 
-    run_command(ctx, build_command(ctx, host::gnu, script) + " -");
+    // The command and its return code are not printed; a gnuplot that fails
+    // ends the run with an error status, as a viewer does.
+    const int rc = run_command(ctx, build_command(ctx, host::gnu, script) + " -");
+    if (rc != 0) stop_program('\n' + command_failure("cfgshow", "gnuplot", rc, "no picture"));
 }
 
 void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) {

@@ -237,6 +237,78 @@ TEST(AnalysisRunFaults, AnInputFileThatCannotBeRewrittenLeavesTheAveragesAsTheyW
     EXPECT_TRUE(has(read_file(dir / "r.PARTIALS.dat"), "\nnsumt       2  "));
 }
 
+// The column file goes in place first and the input file last.  When the
+// input file's rename fails after the column file's went through (here a
+// preloaded library refuses it, as a failing disk refuses a rename after
+// every check before it passed), the column file's old one is put back, also
+// a symbolic link that leads nowhere, and the run ends saying that no file
+// changed.  When that old file cannot be put back either, the run names it
+// and the second name it is kept under.
+TEST(AnalysisRunFaults, ASetWhoseLastRenameFailsPutsItsFirstFileBackOrSaysWhereItIs) {
+    struct case_ {
+        std::string what;
+        bool link;            // the old column file: a link that leads nowhere, else the file of an earlier run
+        bool refuse_put_back;  // the rename that puts it back fails too
+    };
+    for (const case_& c : {case_{"a link that leads nowhere", true, false}, case_{"an old file", false, false},
+                           case_{"a link that leads nowhere, not put back", true, true},
+                           case_{"an old file, not put back", false, true}}) {
+        SCOPED_TRACE(c.what);
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
+        write_file(dir / "box.ato", two_chains());
+        write_file(dir / "r.PARTIALS.dat", input_text("partials"));
+        const std::string column = dir.with_separator() + "r.PARTIALS.g01";
+        const std::string input = dir.with_separator() + "r.PARTIALS.dat";
+        if (c.link) {
+            std::filesystem::create_symlink("absent.g01", column);
+        } else {
+            ASSERT_EQ(run(dir.path(), dir.with_separator(), "partials", "r").status, 0);
+        }
+        const auto files_before = folder_files(dir.path());
+        const auto names_before = names_in(dir.path());
+
+        run_settings refusing = preloading("librefuse_rename.so");
+        // The input file's rename, and the renames from second names.
+        refusing.environment.push_back(std::string("REFUSE_RENAME=r.PARTIALS.dat") +
+                                       (c.refuse_put_back ? ":.old" : ""));
+        const auto r = run_program(program_path("partials"), {dir.with_separator(), "partials", "r"}, "", dir.path(),
+                                   refusing);
+        EXPECT_EQ(r.status, 1) << r.output;
+        const std::string reason = "\nsave_files> " + input + ": Input/output error\n";
+        EXPECT_EQ(read_file(dir / "r.PARTIALS.dat"), files_before.at("r.PARTIALS.dat"));
+        if (!c.refuse_put_back) {
+            EXPECT_TRUE(has(r.output, "save_files> Could not write file \"" + input +
+                                          "\" - no file of this run has been changed." + reason))
+                << r.output;
+            EXPECT_EQ(names_in(dir.path()), names_before);
+            EXPECT_EQ(folder_files(dir.path()), files_before);
+            if (c.link) {
+                ASSERT_TRUE(std::filesystem::is_symlink(column));
+                EXPECT_EQ(std::filesystem::read_symlink(column), "absent.g01");
+            }
+            continue;
+        }
+        // The new column file stays; the old one keeps its second name.
+        std::string kept;
+        for (const std::string& n : names_in(dir.path())) {
+            if (n.starts_with("r.PARTIALS.g01.old")) kept = dir.with_separator() + n;
+        }
+        ASSERT_FALSE(kept.empty()) << r.output;
+        EXPECT_EQ(names_in(dir.path()).size(), names_before.size() + 1);
+        EXPECT_TRUE(has(r.output, "save_files> Could not write file \"" + input + "\" - the old file " + column +
+                                      " could not be put back (Input/output error): it is kept as " + kept + "." +
+                                      reason))
+            << r.output;
+        EXPECT_FALSE(std::filesystem::is_symlink(column));
+        if (c.link) {
+            EXPECT_EQ(std::filesystem::read_symlink(kept), "absent.g01");
+        } else {
+            EXPECT_EQ(read_file(kept), files_before.at("r.PARTIALS.g01"));
+        }
+    }
+}
+
 TEST(AnalysisRunFaults, ALongLegalFileNameIsWrittenLikeAnyOther) {
     // 240 + ".PARTIALS.dat": 253 characters, within the 255 of a folder entry;
     // a temporary name made by adding to it would not be.

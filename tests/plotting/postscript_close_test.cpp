@@ -3,8 +3,10 @@
 // twice when a write fails as it finishes them, so they are finished in a
 // child process.  These runs are made where no child process can be made, as
 // when the user's process limit has been reached (a limit that does not bind
-// a superuser, so here a preloaded library makes every fork fail), and where
-// the library's temporary file cannot be made or cannot grow.
+// a superuser, so here a preloaded library makes every fork fail), where no
+// pipe to it can be made (a preloaded library again, as for a program at its
+// limit of open files), where the library's temporary file cannot be made or
+// cannot grow, and where the program was started with SIGCHLD ignored.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,9 +16,6 @@
 
 namespace suite::testing {
 namespace {
-
-// A run in which every fork fails.
-run_settings without_children() { return preloading("librefuse_fork.so"); }
 
 // The files of a run in `dir`, the device given; returns what is typed.
 using run_files = std::function<std::string(const temp_folder& dir, const std::string& device)>;
@@ -49,40 +48,85 @@ std::string ballstick_files(const temp_folder& dir, const std::string& device) {
     return "params.txt\n";
 }
 
-// With no child to finish the picture, the library's own finish (which would
-// free memory twice after a failed write) is not risked: the run ends naming
-// the picture and why, with exit 1, the old picture kept and no temporary
-// file left, under a file-size limit and without one.
+// With no child to finish the picture, or no pipe to hear from it, the
+// library's own finish (which would free memory twice after a failed write)
+// is not risked: the run ends naming the picture and why, with exit 1, the
+// old picture kept and no temporary file left, under a file-size limit and
+// without one.
 TEST(PostscriptClose, WithoutAChildProcessTheRunEndsAndTheOldPictureStays) {
     struct case_ {
         std::string program;
         run_files files;
         std::string device, picture;
         std::size_t limit;  // bytes; 0: none
+        std::string refused;  // the preloaded library that refuses what the child needs
     };
-    for (const auto& c : {case_{"planemap", map_files, "p/cps", "p.ps", 10240},
-                          case_{"planemap", map_files, "p/cps", "p.ps", 0},
-                          case_{"orbsurf", surface_files, "p/cps", "p.ps", 8192},
-                          case_{"isocube", surface_files, "p/cps", "p.ps", 8192},
-                          case_{"ballstick", ballstick_files, "p/eps", "p.eps", 4096},
-                          case_{"ballstick", ballstick_files, "p/eps", "p.eps", 0}}) {
-        const std::string name = c.program + " " + c.device + " limit " + std::to_string(c.limit);
+    const std::string no_process = "no process could be made to finish it (Resource temporarily unavailable)";
+    const std::string no_pipe = "no pipe could be made for the process that would finish it (Too many open files)";
+    for (const auto& c : {case_{"planemap", map_files, "p/cps", "p.ps", 10240, "librefuse_fork.so"},
+                          case_{"planemap", map_files, "p/cps", "p.ps", 0, "librefuse_fork.so"},
+                          case_{"orbsurf", surface_files, "p/cps", "p.ps", 8192, "librefuse_fork.so"},
+                          case_{"isocube", surface_files, "p/cps", "p.ps", 8192, "librefuse_fork.so"},
+                          case_{"ballstick", ballstick_files, "p/eps", "p.eps", 4096, "librefuse_fork.so"},
+                          case_{"ballstick", ballstick_files, "p/eps", "p.eps", 0, "librefuse_fork.so"},
+                          case_{"planemap", map_files, "p/cps", "p.ps", 0, "librefuse_pipe.so"},
+                          case_{"orbsurf", surface_files, "p/eps", "p.eps", 8192, "librefuse_pipe.so"},
+                          case_{"ballstick", ballstick_files, "p/ps", "p.ps", 0, "librefuse_pipe.so"}}) {
+        const std::string name = c.program + " " + c.device + " limit " + std::to_string(c.limit) + " " + c.refused;
         temp_folder dir;
         const std::string answers = c.files(dir, c.device);
         write_file(dir / c.picture, "the old picture\n");
         const auto before = names_in(dir.path());
-        const auto r = c.limit > 0 ? run_program_limited(c.limit, program_path(c.program), {}, answers, dir.path(),
-                                                         without_children())
-                                   : run_program(program_path(c.program), {}, answers, dir.path(), without_children());
+        const run_settings refusing = preloading(c.refused);
+        const auto r = c.limit > 0
+                           ? run_program_limited(c.limit, program_path(c.program), {}, answers, dir.path(), refusing)
+                           : run_program(program_path(c.program), {}, answers, dir.path(), refusing);
         EXPECT_EQ(r.status, 1) << name << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.program + "> The picture " + c.picture +
-                                " could not be written: no process could be made to finish it"
-                                " (Resource temporarily unavailable)"),
+        EXPECT_NE(r.output.find(c.program + "> The picture " + c.picture + " could not be written: " +
+                                (c.refused == "librefuse_fork.so" ? no_process : no_pipe) + "\n"),
                   std::string::npos)
             << name << "\n" << r.output;
         EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << name << "\n" << r.output;
         EXPECT_TRUE(read_file(dir / c.picture) == "the old picture\n") << name;
         EXPECT_EQ(names_in(dir.path()), before) << name;
+    }
+}
+
+// A PostScript or EPS picture less its creation date.
+std::string without_dates(const std::string& picture) {
+    std::string kept;
+    for (const std::string& line : lines_of(picture)) {
+        if (!line.starts_with("%%CreationDate:")) kept += line + "\n";
+    }
+    return kept;
+}
+
+// A program started with SIGCHLD ignored, as a launcher or daemon may start
+// it, still learns how the child that finished its picture ended: the
+// picture it finished whole is kept, the same as from a plain start, and the
+// run ends with status 0.
+TEST(PostscriptClose, APictureFinishedWholeIsKeptWhenTheProgramStartedWithChildSignalsIgnored) {
+    struct case_ {
+        std::string program;
+        run_files files;
+        std::string device, picture;
+    };
+    for (const auto& c : {case_{"planemap", map_files, "p/cps", "p.ps"},
+                          case_{"orbsurf", surface_files, "p/ps", "p.ps"},
+                          case_{"isocube", surface_files, "p/eps", "p.eps"},
+                          case_{"ballstick", ballstick_files, "p/eps", "p.eps"}}) {
+        const std::string name = c.program + " " + c.device;
+        temp_folder plain, ignoring;
+        const auto made = run_program(program_path(c.program), {}, c.files(plain, c.device), plain.path());
+        ASSERT_EQ(made.status, 0) << name << "\n" << made.output;
+        write_file(ignoring / c.picture, "the old picture\n");
+        const auto r = run_program(program_path(c.program), {}, c.files(ignoring, c.device), ignoring.path(),
+                                   child_signal_ignored());
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.output;
+        EXPECT_EQ(r.output.find("could not be written"), std::string::npos) << name << "\n" << r.output;
+        EXPECT_TRUE(without_dates(read_file(ignoring / c.picture)) == without_dates(read_file(plain / c.picture)))
+            << name;
+        EXPECT_EQ(names_in(ignoring.path()), names_in(plain.path())) << name;
     }
 }
 

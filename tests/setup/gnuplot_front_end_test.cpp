@@ -236,8 +236,8 @@ TEST(GnuplotFrontEnd, ScriptsStayInTheInputFolderAndGnuplotNeedsAWrittenScript) 
     // The plot is not made: the run ends with an error status, naming it again.
     const auto blocked = start();
     ASSERT_EQ(blocked.status, 1) << blocked.output;
-    const std::string named =
-        "\nGNUplot> Could not write the script " + (folder / "plot01run.gnu").string() + " - gnuplot is not started\n";
+    const std::string named = "\nGNUplot> Could not write the script " + (folder / "plot01run.gnu").string() +
+                              ": Is a directory - gnuplot is not started\n";
     EXPECT_EQ(count_of(blocked.output, named), 2) << blocked.output;
     EXPECT_TRUE(blocked.output.ends_with(named)) << blocked.output;
     EXPECT_FALSE(gnu.ran());
@@ -246,7 +246,8 @@ TEST(GnuplotFrontEnd, ScriptsStayInTheInputFolderAndGnuplotNeedsAWrittenScript) 
 // A gnuplot command that ends with a failure status or by a signal is named
 // with its return code (128 + the signal's number), and the run ends with an
 // error status naming it again, unless a later run of the same plot
-// succeeded.
+// succeeded; the same in a setup started with SIGCHLD ignored, as a launcher
+// or daemon may start it.
 TEST(GnuplotFrontEnd, AGnuplotThatFailsIsNamedWithItsReturnCode) {
     struct case_ {
         std::string name;
@@ -255,7 +256,9 @@ TEST(GnuplotFrontEnd, AGnuplotThatFailsIsNamedWithItsReturnCode) {
         std::string answers;
         int rc;
         bool fails;          // the last run failed
+        bool child_signal_ignored = false;
     };
+    const std::string fails_then_succeeds = "#!/bin/sh\n[ -e ran ] && exit 0\ntouch ran\nexit 3\n";
     const std::vector<case_> cases = {
         {"a failure status", "", 0, "p 1\nq\n", 1, true},
         {"ended by a signal", "#!/bin/sh\nkill -TERM $$\n", 0, "p 1\nq\n", 143, true},
@@ -263,7 +266,9 @@ TEST(GnuplotFrontEnd, AGnuplotThatFailsIsNamedWithItsReturnCode) {
         {"cut short by the size limit",
          "#!/bin/sh\nexec gnuplot -e \"set terminal png size 640,480; set output 'plot.png'\" \"$@\" </dev/null\n",
          2048, "p 1\nq\n", 128 + SIGXFSZ, true},
-        {"a later run succeeds", "#!/bin/sh\n[ -e ran ] && exit 0\ntouch ran\nexit 3\n", 0, "p 1\np 1\nq\n", 3, false},
+        {"a later run succeeds", fails_then_succeeds, 0, "p 1\np 1\nq\n", 3, false},
+        {"a failure status, SIGCHLD ignored", "", 0, "p 1\nq\n", 1, true, true},
+        {"a later run succeeds, SIGCHLD ignored", fails_then_succeeds, 0, "p 1\np 1\nq\n", 3, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +286,8 @@ TEST(GnuplotFrontEnd, AGnuplotThatFailsIsNamedWithItsReturnCode) {
         write_file(dir / "run.PARTIALS.g01", column_file("O-O O-H", {1.0f, 0.5f}));
 
         const auto r = run_program_limited(c.limit, program_path("setup"), {dir.with_separator(), "setup", "plot"},
-                                           c.answers, dir.path());
+                                           c.answers, dir.path(),
+                                           c.child_signal_ignored ? child_signal_ignored() : run_settings{});
         EXPECT_EQ(r.status, c.fails ? 1 : 0) << r.output;
         const std::string named = "\nGNUplot> The command " + gnu + " \"" + (dir / "plot01run.gnu").string() +
                                   "\" - ended with return code " + std::to_string(c.rc) + ": no complete plot\n";

@@ -53,9 +53,9 @@ struct stop_at {
 };
 
 // The child's side of a run: its own standard streams and folder, every
-// signal at its default disposition and none blocked (a disposition the test
-// inherited, such as an ignored SIGPIPE or SIGXFSZ, would pass on to the
-// program), no core file (one would land among the files a test compares),
+// signal at its default disposition but those the settings ignore, and none
+// blocked (a disposition the test inherited, such as an ignored SIGPIPE or
+// SIGXFSZ, would pass on to the program), no core file (one would land among the files a test compares),
 // the file-size limit when one is given, and the settings' standard output
 // and file-creation mask.  `argv` and `envp` are made before the fork.
 [[noreturn]] void start_child(const std::string& program, char* const* argv, char* const* envp,
@@ -72,6 +72,7 @@ struct stop_at {
     for (int s = 1; s < NSIG; ++s) {
         if (s != SIGKILL && s != SIGSTOP) signal(s, SIG_DFL);
     }
+    for (const int s : settings.ignored_signals) signal(s, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -185,6 +186,12 @@ run_settings preloading(const std::string& library) {
     const std::string asan = kept ? std::string(kept) + ":" : std::string();
     run_settings s;
     s.environment = {"LD_PRELOAD=" + driver_path(library), "ASAN_OPTIONS=" + asan + "verify_asan_link_order=0"};
+    return s;
+}
+
+run_settings child_signal_ignored() {
+    run_settings s;
+    s.ignored_signals = {SIGCHLD};
     return s;
 }
 

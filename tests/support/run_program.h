@@ -17,16 +17,21 @@ struct run_result {
 
 // What a program inherits besides its folder, when a test sets it: the
 // file-creation mask it starts with, variables ("NAME=value") put into the
-// environment it gets from the test, and a file its standard output goes to
+// environment it gets from the test, a file its standard output goes to
 // (made anew, or a device such as /dev/full) instead of being collected with
-// its standard error.  A run still going after `seconds` is killed (its
-// status is then 128 + SIGKILL).
+// its standard error, and signals it starts with ignored, as a launcher or
+// daemon that ignored them before starting it leaves them.  A run still
+// going after `seconds` is killed (its status is then 128 + SIGKILL).
 struct run_settings {
     std::optional<mode_t> umask;
     std::vector<std::string> environment;
     std::optional<std::filesystem::path> standard_output;
     std::optional<int> seconds = std::nullopt;
+    std::vector<int> ignored_signals;
 };
+
+// Settings that start a program with SIGCHLD ignored.
+run_settings child_signal_ignored();
 
 // Settings that preload the test library `library` (a file name in the test
 // folder) into the program, before the sanitizer build's runtime, which is

@@ -245,33 +245,53 @@ TEST(BallstickDevice, TheWholeDeviceTextReachesBallstick) {
     }
 }
 
-TEST(ViewerFailures, AFailedViewerOrAnXyzFileThatCannotBeWrittenEndTheRunWithAnError) {
+// A viewer or gnuplot is judged by its return code, also in a cfgshow started
+// with SIGCHLD ignored (as a launcher or daemon may start it): one that
+// failed ends the run with an error, naming it; one that succeeded ends the
+// run as usual.
+TEST(ViewerFailures, ViewersAreJudgedByTheirReturnCodesAndAnUnwritableXyzFileEndsTheRun) {
     struct case_ {
         std::string kind, answers;
-        std::string binaries, cfgshow, jmol;  // host commands
-        bool xyz_folder;                      // a folder in the place of water.xyz
+        std::string binaries, cfgshow, jmol, gnu;  // host commands
+        bool xyz_folder;                           // a folder in the place of water.xyz
+        bool child_signal_ignored;
+        int status;
         std::string message;
     };
+    const std::string ballstick_answers = first_answers + "0 0 0 0 0\n1\n0 0\nn\n";
+    const std::string gnuplot_answers = first_answers + "0 0 0 0 0\n1\n60 30\n";
     const case_ cases[] = {
-        {"2", first_answers + "0 0 0 0 0\n1\n0 0\nn\n", "/bin", "false", "jmol", false,
+        {"2", ballstick_answers, "/bin", "false", "jmol", "gnuplot", false, false, 1,
          "\ncfgshow> ballstick ended with return code 1: no picture\n"},
-        {"3", "1\n0\n", "/bin", "ballstick", "false", false, "\ncfgshow> Jmol ended with return code 1: no picture\n"},
-        {"3", "1\n0\n", "/bin", "ballstick", "", true, "cfgshow> Is a directory - Jmol not started\n"},
+        {"3", "1\n0\n", "/bin", "ballstick", "false", "gnuplot", false, false, 1,
+         "\ncfgshow> Jmol ended with return code 1: no picture\n"},
+        {"3", "1\n0\n", "/bin", "ballstick", "", "gnuplot", true, false, 1,
+         "cfgshow> Is a directory - Jmol not started\n"},
+        {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "false", false, false, 1,
+         "\ncfgshow> gnuplot ended with return code 1: no picture\n"},
+        {"2", ballstick_answers, "/bin", "false", "jmol", "gnuplot", false, true, 1,
+         "\ncfgshow> ballstick ended with return code 1: no picture\n"},
+        {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "false", false, true, 1,
+         "\ncfgshow> gnuplot ended with return code 1: no picture\n"},
+        {"2", ballstick_answers, "/bin", "true", "jmol", "gnuplot", false, true, 0, " && /bin/true < plot.txt\n 0\n"},
+        {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "true", false, true, 0, "rotation about x and y (deg): "},
     };
     for (const case_& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.message + (c.child_signal_ignored ? " (SIGCHLD ignored)" : ""));
         temp_folder dir;
         write_file(dir / "water.ato", water_ato(four_waters));
         host_setup h;
         h.binaries = c.binaries;
         h.cfgshow = c.cfgshow;
+        h.gnu = c.gnu;
         // A Jmol that leaves a mark when it is started.
         h.jmol = c.jmol.empty() ? (dir / "jmol").string() : c.jmol;
         write_script(dir / "jmol", "touch '" + (dir / "jmol_started").string() + "'\n");
         write_file(dir / "hostcmds.txt", h.text());
         if (c.xyz_folder) std::filesystem::create_directory(dir / "water.xyz");
-        const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water", c.kind + "\n" + c.answers);
-        EXPECT_EQ(r.status, 1) << r.output;
+        const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water", c.kind + "\n" + c.answers,
+                                   c.child_signal_ignored ? child_signal_ignored() : run_settings{});
+        EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_TRUE(r.output.ends_with(c.message)) << r.output;
         EXPECT_FALSE(std::filesystem::exists(dir / "jmol_started"));
     }

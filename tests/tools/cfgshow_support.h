@@ -110,8 +110,9 @@ inline std::string gnuplot_to_png(const std::filesystem::path& dir, const std::s
 }
 
 inline run_result run_cfgshow(const std::filesystem::path& work, const std::string& input_folder,
-                              const std::string& name, const std::string& answers) {
-    return run_program(program_path("cfgshow"), {input_folder, "cfgshow", name}, answers, work);
+                              const std::string& name, const std::string& answers,
+                              const run_settings& settings = {}) {
+    return run_program(program_path("cfgshow"), {input_folder, "cfgshow", name}, answers, work, settings);
 }
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
