@@ -56,6 +56,7 @@ std::string structure_fault(const configuration& cfg) {
             last > mi.natoms)
             return "molecule " + text_of(m) + " does not hold the atoms that follow molecule " +
                    text_of(m - 1);
+        int own = 0;  // the first atom that is its own partner
         for (int i = first; i <= last; ++i) {
             const int n = mi.npartners[i];
             if (n < 0 || n > max_partners)
@@ -64,6 +65,7 @@ std::string structure_fault(const configuration& cfg) {
             for (int k = 1; k <= n; ++k) {
                 const int j = mi.partner(i, k);
                 if (j < first || j > last) return outside("partner", j, "atom", i, first, last);
+                if (j == i && own == 0) own = i;
             }
         }
         const int ng = ci.mol_ngroups[m];
@@ -82,6 +84,11 @@ std::string structure_fault(const configuration& cfg) {
                 if (j < first || j > last) return outside("member", j, "group", g, first, last);
             }
         }
+        // Numbers that lie outside the molecule are named first: those of
+        // a damaged file can also land one on its own atom.
+        if (own != 0)
+            return "atom " + text_of(own) + " of molecule " + text_of(m) + " (atoms " + text_of(first) + " to " +
+                   text_of(last) + ") is its own partner";
         group += ng;
         last_atom = last;
     }

@@ -644,6 +644,15 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
         {"an empty label line shifts the type blocks", with_line(4, ""), ato_ended_early,
          "the file ends"},
         {"a missing label line", without_line(4), ato_bad_item, "line 6: \"B\" is not an integer"},
+        // Waters numbered from 0 whose oxygen alone lists its hydrogens:
+        // every reading makes the oxygen its own partner.  After an ion,
+        // one reading fits; with a charge site first, (a) and (b) fit.
+        {"an atom its own partner in the one reading that fits",
+         numbered_file({{{{}}, {}, {}, {}}, {{{1, 2}, {}, {}}, {}, {}, {}}}), ato_bad_value,
+         "atom 2 of molecule 2 (atoms 2 to 4) is its own partner"},
+        {"an atom its own partner in both readings that fit",
+         numbered_file({{{{}, {2, 3}, {}, {}}, {}, {}, {}}}), ato_bad_value,
+         "atom 2 of molecule 1 (atoms 1 to 4) is its own partner"},
     };
     temp_folder dir;
     configuration before;
@@ -942,6 +951,14 @@ TEST(AtoFile, FailedWritesLeaveTheOldFileAndTheConfiguration) {
     out.str("");
     EXPECT_FALSE(moloutc(cfg, out, (dir / "keep.ato").string()));
     EXPECT_TRUE(contains(out.str(), "partner 3 of atom 24 lies outside its molecule")) << out.str();
+
+    // An atom its own partner, which the reader refuses.
+    cfg.mi.partner(24, 1) = 24;
+    out.str("");
+    EXPECT_FALSE(moloutc(cfg, out, (dir / "keep.ato").string()));
+    EXPECT_TRUE(contains(out.str(), "moloutc> Not written: atom 24 of molecule 2 (atoms 24 to 26) is its own partner"))
+        << out.str();
+    EXPECT_EQ(read_file(dir / "keep.ato"), "the user's work\n");
     cfg.mi.partner(24, 1) = before.mi.partner(24, 1);
     expect_same_configuration(before, cfg);
 
