@@ -560,6 +560,14 @@ TEST(AtoFile, PartnerAxisAndMemberNumbersReadAsTheirWriterMeantThem) {
         {"from 11 and from 21, a charge site first, with groups",
          {{{{}, {13, 14}, {12}, {12}}, {{12, 13, {13, 14}}}, {{}, {3, 4}, {2}, {2}}, {{2, 3, {3, 4}}}},
           {{{}, {23, 24}, {22}, {22}}, {{21, 22, {24}}}, {{}, {7, 8}, {6}, {6}}, {{5, 6, {8}}}}}},
+        // The same group in a file numbered through the file that ends with
+        // an ion (atom 8), which has no numbers: the file is judged by all
+        // its molecules, not by the last.
+        {"a group without partners whose numbers fit both ways, in a file numbered through the file, an ion last",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {}, {}}, {{2, 3, {3}}}, {{}, {}, {}}, {{2, 3, {3}}}},
+          {{{6, 7}, {5}, {5}}, {}, {{6, 7}, {5}, {5}}, {}},
+          {{{}}, {}, {{}}, {}}}},
         // Through the file, each bond listed on the hydrogens only: every
         // oxygen is the hydrogens' partner and has none of its own.  The
         // file passes unchanged.
