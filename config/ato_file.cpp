@@ -56,6 +56,7 @@ std::string structure_fault(const configuration& cfg) {
             last > mi.natoms)
             return "molecule " + text_of(m) + " does not hold the atoms that follow molecule " +
                    text_of(m - 1);
+        int own = 0;  // the first atom that is its own partner
         for (int i = first; i <= last; ++i) {
             const int n = mi.npartners[i];
             if (n < 0 || n > max_partners)
@@ -64,6 +65,7 @@ std::string structure_fault(const configuration& cfg) {
             for (int k = 1; k <= n; ++k) {
                 const int j = mi.partner(i, k);
                 if (j < first || j > last) return outside("partner", j, "atom", i, first, last);
+                if (j == i && own == 0) own = i;
             }
         }
         const int ng = ci.mol_ngroups[m];
@@ -82,6 +84,11 @@ std::string structure_fault(const configuration& cfg) {
                 if (j < first || j > last) return outside("member", j, "group", g, first, last);
             }
         }
+        // Numbers that lie outside the molecule are named first: those of
+        // a damaged file can also land one on its own atom.
+        if (own != 0)
+            return "atom " + text_of(own) + " of molecule " + text_of(m) + " (atoms " + text_of(first) + " to " +
+                   text_of(last) + ") is its own partner";
         group += ng;
         last_atom = last;
     }
@@ -793,10 +800,30 @@ struct molecule_numbers {
         return s;
     }
 
-    // Moved by a shift that fits: whether no atom is its own partner, and
-    // whether the lists are symmetric (A lists B exactly when B lists A).
-    // `bonds` is scratch space.
-    std::pair<bool, bool> judge(long long shift, std::vector<std::pair<int, int>>& bonds) const {
+    // The smallest partner number and the first atom with partners of its
+    // own; none when no atom has partners.
+    struct first_partners {
+        bool any = false;
+        int smallest = 0, bonded = 0;
+    };
+    first_partners partners_start() const {
+        first_partners p;
+        for (int i = first; i <= last; ++i) {
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                const int j = cfg.mi.partner(i, k);
+                if (!p.any || j < p.smallest) p.smallest = j;
+                if (!p.any) p.bonded = i;
+                p.any = true;
+            }
+        }
+        return p;
+    }
+
+    // How good the lists are when moved by a shift that fits: 2 when no atom
+    // is its own partner, plus 1 when they are symmetric (A lists B exactly
+    // when B lists A).  `bonds` is scratch space.
+    static constexpr int best_lists = 3;
+    int lists_score(long long shift, std::vector<std::pair<int, int>>& bonds) const {
         bonds.clear();
         bool none_own = true;
         for (int i = first; i <= last; ++i) {
@@ -810,13 +837,67 @@ struct molecule_numbers {
         const bool symmetric = std::all_of(bonds.begin(), bonds.end(), [&bonds](const auto& b) {
             return std::binary_search(bonds.begin(), bonds.end(), std::pair{b.second, b.first});
         });
-        return {none_own, symmetric};
+        return 2 * static_cast<int>(none_own) + static_cast<int>(symmetric);
     }
 
     void move(long long shift) {
         each([shift](int& v) { v = static_cast<int>(v + shift); });
     }
 };
+
+// The shift that turns one molecule's numbers into atom numbers of the whole
+// configuration.  Three readings, each moving all its numbers together:
+//   (a) counted from the molecule's first atom, as the writer writes them;
+//   (b) its smallest partner number taken for its first atom, as older
+//       files number through the whole file (or from some other start);
+//   (c) that number taken for its first atom with partners of its own, for
+//       such files whose first atom has none (a charge site, a lone atom).
+// Without partners (b) and (c) move nothing.  A reading fits when every
+// number then lands on an atom of the molecule.
+//
+//   case                                                   reading taken
+//   -----------------------------------------------------  ------------------------
+//   no numbers at all                                      none: nothing moves
+//   nothing fits                                           (b), refused afterwards
+//   only one reading fits                                  that one
+//   several fit; one has no atom that is its own partner   that one
+//   still tied; one has symmetric lists                    that one
+//   still tied; every molecule of the file fits (a)        (a)
+//   still tied; some molecule of the file does not fit (a) (b), else (a), else (c)
+//
+// A reading that makes an atom its own partner is taken only when every
+// reading that fits does so, and the file is then refused by the checks
+// after the renumbering.  The readings are weighed in the order that breaks
+// the last ties, so the first one with the best lists cannot be beaten and
+// ends the search: in a file written by the suite with lists on both atoms
+// of each pair, that is (a), weighed alone.
+long long reading_shift(const molecule_numbers& numbers, const molecule_numbers::span_of_numbers& span,
+                        bool as_written, std::vector<std::pair<int, int>>& scratch) {
+    if (!span.any) return 0;
+    const auto start = numbers.partners_start();
+    const long long from_first = numbers.first - 1LL;
+    const long long by_smallest = start.any ? numbers.first - static_cast<long long>(start.smallest) : 0;
+    const long long by_bonded = start.any ? start.bonded - static_cast<long long>(start.smallest) : 0;
+    const long long order[3] = {as_written ? from_first : by_smallest, as_written ? by_smallest : from_first,
+                                by_bonded};
+    long long fitting[3];
+    int nfit = 0;
+    for (const long long shift : order) {
+        if (span.fit(shift, numbers.first, numbers.last) && std::find(fitting, fitting + nfit, shift) == fitting + nfit)
+            fitting[nfit++] = shift;
+    }
+    if (nfit == 0) return by_smallest;
+    if (nfit == 1) return fitting[0];
+    long long shift = fitting[0];
+    for (int r = 0, best = -1; r < nfit && best < molecule_numbers::best_lists; ++r) {
+        const int score = numbers.lists_score(fitting[r], scratch);
+        if (score > best) {
+            best = score;
+            shift = fitting[r];
+        }
+    }
+    return shift;
+}
 
 }  // namespace
 
@@ -826,7 +907,7 @@ void bondnumbers(configuration& cfg) {
     };
     // A file whose every molecule fits when counted from its own first atom
     // is numbered as the writer writes; that decides the molecules that the
-    // readings below leave undecided.
+    // lists leave undecided.
     std::vector<molecule_numbers::span_of_numbers> spans(static_cast<std::size_t>(std::max(cfg.ci.nmol, 0)) + 1);
     bool as_written = true;
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
@@ -840,58 +921,7 @@ void bondnumbers(configuration& cfg) {
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
         molecule_numbers numbers = numbers_of(m, group);
         group += numbers.ng;
-        const auto& span = spans[static_cast<std::size_t>(m)];
-        if (!span.any) continue;
-        const int first = numbers.first;
-        // The smallest partner number, and the first atom with partners of
-        // its own.
-        bool any = false;
-        int smallest = 0, bonded = 0;
-        for (int i = first; i <= numbers.last; ++i) {
-            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
-                const int j = cfg.mi.partner(i, k);
-                if (!any || j < smallest) smallest = j;
-                if (!any) bonded = i;
-                any = true;
-            }
-        }
-        // Three readings: counted from the first atom, as the writer writes;
-        // the smallest partner number taken for the first atom, as older
-        // files number through the whole file (or from some other start);
-        // and that number taken for the first atom with partners, for such
-        // files whose first atom has none (a charge site, a lone atom).
-        // Without partners the last two move nothing.
-        const long long from_first = first - 1LL;
-        const long long by_smallest = any ? first - static_cast<long long>(smallest) : 0;
-        const long long by_bonded = any ? bonded - static_cast<long long>(smallest) : 0;
-        // Among the readings that fit, the best lists: no atom its own
-        // partner first, then symmetric lists; a tie goes to the file's own
-        // numbering, the writer's in a file written that way and otherwise
-        // the older reading first.
-        const long long order[3] = {as_written ? from_first : by_smallest, as_written ? by_smallest : from_first,
-                                    by_bonded};
-        long long fitting[3];
-        int nfit = 0;
-        for (const long long shift : order) {
-            if (span.fit(shift, first, numbers.last) &&
-                std::find(fitting, fitting + nfit, shift) == fitting + nfit)
-                fitting[nfit++] = shift;
-        }
-        // Numbers that fit no reading are moved the older way and refused
-        // by the checks after the renumbering.
-        long long shift = by_smallest;
-        if (nfit == 1) shift = fitting[0];
-        if (nfit > 1) {
-            int best = -1;
-            for (int r = 0; r < nfit; ++r) {
-                const auto [none_own, symmetric] = numbers.judge(fitting[r], scratch);
-                const int score = 2 * none_own + symmetric;
-                if (score > best) {
-                    best = score;
-                    shift = fitting[r];
-                }
-            }
-        }
+        const long long shift = reading_shift(numbers, spans[static_cast<std::size_t>(m)], as_written, scratch);
         if (shift != 0) numbers.move(shift);
     }
 }

@@ -537,6 +537,20 @@ TEST(CfgeditProgram, AMissingOrUnreadableFileEndsWithAnErrorStatus) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(contains(r.output, "Problems with .ato file " + f.dir.with_separator() + "box.ato")) << r.output;
     EXPECT_EQ(f.file(), "  3  10.0  300.0\n");
+
+    // An ion, then a water numbered from 0 whose oxygen alone lists its
+    // hydrogens: however the numbers are read, the oxygen is its own
+    // partner.  Nothing is saved over it.
+    const std::string own = ato_text(10.0, {single_atom("NA", 1, 1, 1),
+                                            {3, 3, 3,
+                                             {{"OW", 0, 0, 0, {1, 2}},
+                                              {"HW", 0.7572, 0, 0.5865, {}},
+                                              {"HW", -0.7572, 0, 0.5865, {}}}}});
+    cfgedit_folder g(own);
+    r = g.run(save);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.output, "minitc> atom 2 of molecule 2 (atoms 2 to 4) is its own partner")) << r.output;
+    EXPECT_EQ(g.file(), own);
 }
 
 // The framework reads and saves by the class word; under any other word (or

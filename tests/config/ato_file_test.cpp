@@ -560,6 +560,14 @@ TEST(AtoFile, PartnerAxisAndMemberNumbersReadAsTheirWriterMeantThem) {
         {"from 11 and from 21, a charge site first, with groups",
          {{{{}, {13, 14}, {12}, {12}}, {{12, 13, {13, 14}}}, {{}, {3, 4}, {2}, {2}}, {{2, 3, {3, 4}}}},
           {{{}, {23, 24}, {22}, {22}}, {{21, 22, {24}}}, {{}, {7, 8}, {6}, {6}}, {{5, 6, {8}}}}}},
+        // The same group in a file numbered through the file that ends with
+        // an ion (atom 8), which has no numbers: the file is judged by all
+        // its molecules, not by the last.
+        {"a group without partners whose numbers fit both ways, in a file numbered through the file, an ion last",
+         {{{{}}, {}, {{}}, {}},
+          {{{}, {}, {}}, {{2, 3, {3}}}, {{}, {}, {}}, {{2, 3, {3}}}},
+          {{{6, 7}, {5}, {5}}, {}, {{6, 7}, {5}, {5}}, {}},
+          {{{}}, {}, {{}}, {}}}},
         // Through the file, each bond listed on the hydrogens only: every
         // oxygen is the hydrogens' partner and has none of its own.  The
         // file passes unchanged.
@@ -644,6 +652,15 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
         {"an empty label line shifts the type blocks", with_line(4, ""), ato_ended_early,
          "the file ends"},
         {"a missing label line", without_line(4), ato_bad_item, "line 6: \"B\" is not an integer"},
+        // Waters numbered from 0 whose oxygen alone lists its hydrogens:
+        // every reading makes the oxygen its own partner.  After an ion,
+        // one reading fits; with a charge site first, (a) and (b) fit.
+        {"an atom its own partner in the one reading that fits",
+         numbered_file({{{{}}, {}, {}, {}}, {{{1, 2}, {}, {}}, {}, {}, {}}}), ato_bad_value,
+         "atom 2 of molecule 2 (atoms 2 to 4) is its own partner"},
+        {"an atom its own partner in both readings that fit",
+         numbered_file({{{{}, {2, 3}, {}, {}}, {}, {}, {}}}), ato_bad_value,
+         "atom 2 of molecule 1 (atoms 1 to 4) is its own partner"},
     };
     temp_folder dir;
     configuration before;
@@ -942,6 +959,14 @@ TEST(AtoFile, FailedWritesLeaveTheOldFileAndTheConfiguration) {
     out.str("");
     EXPECT_FALSE(moloutc(cfg, out, (dir / "keep.ato").string()));
     EXPECT_TRUE(contains(out.str(), "partner 3 of atom 24 lies outside its molecule")) << out.str();
+
+    // An atom its own partner, which the reader refuses.
+    cfg.mi.partner(24, 1) = 24;
+    out.str("");
+    EXPECT_FALSE(moloutc(cfg, out, (dir / "keep.ato").string()));
+    EXPECT_TRUE(contains(out.str(), "moloutc> Not written: atom 24 of molecule 2 (atoms 24 to 26) is its own partner"))
+        << out.str();
+    EXPECT_EQ(read_file(dir / "keep.ato"), "the user's work\n");
     cfg.mi.partner(24, 1) = before.mi.partner(24, 1);
     expect_same_configuration(before, cfg);
 

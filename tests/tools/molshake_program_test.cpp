@@ -175,6 +175,17 @@ TEST(MolshakeProgram, RefusesBoxesItCannotRelax) {
         {"charge sites only", [](fx_box& b) { for (auto& m : b.molecules) for (auto& a : m.atoms) a.label = "Q" + a.label; },
          "molshake> Problems with .ato file "},
         {"atom step 0", [](fx_box& b) { b.atom_step = 0; }, "molshake> Step size is set to zero!"},
+        // Numbered from 0, the oxygen alone listing its hydrogens: the
+        // oxygen is its own partner however the numbers are read.
+        {"an atom its own partner",
+         [](fx_box& b) {
+             for (auto& m : b.molecules) {
+                 m.atoms[0].partners = {{1, 0.96}, {2, 0.96}};
+                 m.atoms[1].partners.clear();
+                 m.atoms[2].partners.clear();
+             }
+         },
+         "minitc> atom 1 of molecule 1 (atoms 1 to 3) is its own partner"},
         {"no such file", {}, "molshake> Problems with .ato file "},
     };
     for (const auto& c : cases) {
