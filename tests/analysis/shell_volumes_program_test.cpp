@@ -61,8 +61,8 @@ grid = np.array([float(g) for g in sys.argv[2].split(',')])
 pos = np.array([[int(s[0]), int(s[1]), int(s[2])] for s in sites]) / grid
 labels = np.array([s[3] for s in sites])
 margin = 1.0
-for spec in sys.argv[3:]:
-    bins, l1, l2 = spec.split(',')
+for request in sys.argv[3:]:
+    bins, l1, l2 = request.split(',')
     bins = int(bins)
     delta = 0.5 / bins
     a, b = pos[labels == l1], pos[labels == l2]
