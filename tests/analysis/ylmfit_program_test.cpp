@@ -462,6 +462,92 @@ TEST(LobemapProgram, AssemblingTheWaterMoleculesFromAtomsAgreesWithYlmfit) {
     }
 }
 
+// --- the worked example of the user's guide -----------------------------------
+
+// The numbers of the example paragraph in README.md that ends "... both write
+// A, B and C in that row", read from the README itself (its minus signs are
+// U+2212).
+std::vector<double> readme_example_row() {
+    const std::string readme = read_file(std::string(SUITE_SOURCE_DIR) + "/README.md");
+    std::string text;
+    for (std::size_t i = 0; i < readme.size(); ++i) {
+        if (readme.compare(i, 3, "\u2212") == 0) {
+            text += '-';
+            i += 2;
+        } else {
+            text += readme[i] == '\n' ? ' ' : readme[i];
+        }
+    }
+    const std::size_t end = text.find(" in that row");
+    const std::size_t start = text.rfind("both write ", end);
+    if (end == std::string::npos || start == std::string::npos) return {};
+    std::string row = text.substr(start + 11, end - start - 11);
+    for (char& c : row) c = c == ',' ? ' ' : c;
+    std::istringstream in(row);
+    std::vector<double> v;
+    for (std::string word; in >> word;) {
+        if (word != "and") v.push_back(std::stod(word));
+    }
+    return v;
+}
+
+TEST(YlmfitProgram, WorkedExampleOfTheReadmeGivesTheRowItQuotes) {
+    // Two CO2 molecules (C, OC, OC; C-O 1.16 A) in a 20 A box: the first along
+    // z at the origin, the second along (1, 0, 1) at (3, 4, 1.2) A.
+    const double co = 1.16, d = co / std::sqrt(2.0);
+    const std::string box =
+        ato_text(20.0, {{0, 0, 0, {{"C", 0, 0, 0, {}}, {"OC", 0, 0, co, {}}, {"OC", 0, 0, -co, {}}}},
+                        {3, 4, 1.2, {{"C", 0, 0, 0, {}}, {"OC", d, 0, d, {}}, {"OC", -d, 0, -d, {}}}}});
+    const params example = {{"fnameato", "box.ato"}, {"nr", "20"},       {"rmax", "10"},
+                            {"nsumt", "0"},          {"l1values", "0 2"}, {"l2values", "0 2"},
+                            {"lvalues", "0 2"},      {"n1step", "0"},     {"n2step", "0"},
+                            {"atom-c", "C"},         {"axisc1", "z 2"},   {"axisc2", "y"},
+                            {"atom-s", "C"}};
+    // The README's own formula: g of the shell 5.0-5.5 A from the one pair
+    // counted both ways; (2,0,2;0,0) = 5 g <P2(cos theta1)> over the two
+    // molecules as centre; (2,2,0;0,0) = 5 sqrt(5) g P2(cos gamma).
+    const std::vector<double> want = python_numbers(R"(
+import numpy as np
+box, n = 20.0, 2
+r = np.array([3.0, 4.0, 1.2])
+z1, z2 = np.array([0.0, 0.0, 1.0]), np.array([1.0, 0.0, 1.0]) / np.sqrt(2.0)
+lo = np.floor(np.linalg.norm(r) / 0.5) * 0.5
+g = 2 / (n * n * 4 * np.pi / 3 * ((lo + 0.5) ** 3 - lo ** 3) / box ** 3)
+p2 = lambda c: (3 * c * c - 1) / 2
+u = r / np.linalg.norm(r)
+print(lo + 0.25, g - 1, 5 * g * (p2(z1 @ u) + p2(z2 @ -u)) / 2, 5 * np.sqrt(5) * g * p2(z1 @ z2))
+)");
+    ASSERT_EQ(want.size(), 4u);
+    const std::vector<double> quoted = readme_example_row();
+    ASSERT_EQ(quoted.size(), 3u) << "README.md: the example's row is not found";
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(quoted[k], want[1 + k], 2e-5) << "README.md quotes a value the formula does not give";
+
+    const std::vector<std::pair<std::string, params>> runs = {
+        {"ylmfit", example},
+        {"lobemap", with(example, {{"atom-c", "C OC OC"}, {"pairdist-c", "1.16 1.16 2.32"}, {"atom-s", "C OC OC"}})},
+    };
+    for (const auto& [program, settings] : runs) {
+        SCOPED_TRACE(program);
+        program_folder f(program, box, settings);
+        const run_result r = f.run();
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string head = lines_of(read_file(f.dir / f.coefficients_name())).at(0);
+        EXPECT_NE(head.find("(0,0,0;0,0)                   (2,0,2;0,0)                   (2,2,0;0,0)"),
+                  std::string::npos)
+            << head;
+        const auto rows = f.coefficients();
+        ASSERT_EQ(rows.size(), 20u);
+        const std::vector<double>& row = rows[10];
+        EXPECT_NEAR(row[0], want[0], 1e-6);
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(row[1 + 2 * k], want[1 + k], 1e-6 * std::fabs(want[1 + k]));
+            // The README quotes what the file holds, to its five decimals.
+            EXPECT_NEAR(row[1 + 2 * k], quoted[k], 0.51e-5);
+        }
+    }
+}
+
 // --- refusals ----------------------------------------------------------------
 
 TEST(CoefficientPrograms, RefuseWhatTheyCannotComputeBeforeTouchingAnyFile) {
