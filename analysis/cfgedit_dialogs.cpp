@@ -304,22 +304,16 @@ void remove_bond(run_context& ctx) {
         const int t1 = b->t1, t2 = b->t2, a1 = b->a1, a2 = b->a2;
         int removed = 0;
         for (int i = 1; i <= cfg.mi.natoms; ++i) {
-            if (cfg.mi.npartners[i] == 0) continue;
-            int type = 0, pos = 0;
-            if (is_atom(cfg, i, t1, a1)) {
-                type = t2;
-                pos = a2;
-            } else if (is_atom(cfg, i, t2, a2)) {
-                type = t1;
-                pos = a1;
-            } else {
-                continue;
-            }
-            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
-                if (!is_atom(cfg, cfg.mi.partner(i, k), type, pos)) continue;
-                drop_partner(cfg, i, k);
-                ++removed;
-                break;
+            // Each end of the bond loses the first entry of the other end.  An
+            // atom bonded to itself is both ends: add_bond listed it twice.
+            for (const auto& [here_type, here, type, pos] : {std::tuple{t1, a1, t2, a2}, std::tuple{t2, a2, t1, a1}}) {
+                if (!is_atom(cfg, i, here_type, here)) continue;
+                for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                    if (!is_atom(cfg, cfg.mi.partner(i, k), type, pos)) continue;
+                    drop_partner(cfg, i, k);
+                    ++removed;
+                    break;
+                }
             }
         }
         if (removed == 0) nothing_changed(ctx);

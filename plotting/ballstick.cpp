@@ -33,10 +33,15 @@ void read_ballstick_atoms(const std::string& path, ballstick_model& m) {
     text_file_reader in;
     if (!in.open(path)) return;
     ballstick_types& t = m.types;
-    while (static_cast<int>(m.atom.size()) < ballstick_max_atoms) {
+    for (;;) {
         std::string name;
         float x = 0, y = 0, z = 0, radius = 0, red = 0, green = 0, blue = 0;
         if (!read_free_record(in, name, x, y, z, radius, red, green, blue)) break;
+        // A picture of only the first atoms would pass for the whole box.
+        if (static_cast<int>(m.atom.size()) >= ballstick_max_atoms)
+            stop_program("ballstick> The atom file " + path + " holds more than " +
+                         std::to_string(ballstick_max_atoms) + " atoms, the most ballstick can draw\n" +
+                         "ballstick> Show fewer with cfgshow's selection mode 2 (a cube around one molecule)");
         name = pad(name, 3);
         m.largest = std::max({m.largest, std::abs(x), std::abs(y), std::abs(z)});
         auto it = std::find(t.name.begin(), t.name.end(), name);

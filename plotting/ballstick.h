@@ -55,8 +55,9 @@ struct ballstick_scene {
 };
 
 // Reads atom lines (name, x, y, z, radius, red, green, blue) until the end
-// of the file, a line that does not read, or 15000 atoms.  A file that
-// cannot be opened gives no atoms.
+// of the file or a line that does not read.  A file that cannot be opened
+// gives no atoms; an atom line after the 15000th stops the program, since
+// the picture would leave atoms out.
 void read_ballstick_atoms(const std::string& path, ballstick_model& m);
 
 // Reads bond lines (radius, atom, atom) until the end of the file or a line

@@ -233,12 +233,16 @@ TEST(CfgeditProgram, BondLengthDialogueChangesBothEndsInEveryMolecule) {
     }
 }
 
-TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
-    // Two chains A-B-C.
+// Two chains A-B-C: types A 1, B 2, C 3.
+std::string two_chains() {
     const fixture_molecule chain{2, 2, 2, {{"A", 0, 0, 0, {2}}, {"B", 1, 0, 0, {1, 3}}, {"C", 2, 0, 0, {2}}}};
     fixture_molecule other = chain;
     other.cx = 6;
-    const std::string box = ato_text(20.0, {chain, other});
+    return ato_text(20.0, {chain, other});
+}
+
+TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
+    const std::string box = two_chains();
     const std::string canonical = saved_unchanged(box);
     cfgedit_folder f(box);
     auto r = f.run("addbond y\n1 3 1 3 2.5\n0 0 0 0 0\n" + save);
@@ -258,6 +262,22 @@ TEST(CfgeditProgram, AddingThenRemovingABondRestoresThePartnerLists) {
     r = f.run("removebond y\n1 3 1 3\n0 0 0 0\n" + save);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(difference(f.file(), canonical), "");
+}
+
+// addbond, removebond with the same numbers and a save in one run give the
+// file as it was: for a bond between two atoms, and for an atom bonded to
+// itself, which addbond lists twice in its own list.
+TEST(CfgeditProgram, RemovingTheBondJustAddedSavesTheFileAsItWas) {
+    const std::string original = saved_unchanged(two_chains());
+    for (const std::string numbers : {"1 3 1 3", "1 1 1 1"}) {
+        SCOPED_TRACE(numbers);
+        cfgedit_folder f(original);
+        const auto r =
+            f.run("addbond y\n" + numbers + " 2.5\n0 0 0 0 0\nremovebond y\n" + numbers + "\n0 0 0 0\n" + save);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_FALSE(contains(r.output, "Not written")) << r.output;
+        EXPECT_EQ(difference(f.file(), original), "");
+    }
 }
 
 TEST(CfgeditProgram, RemovingABondThatLeadsAPartnerListKeepsTheRestInOrder) {

@@ -89,6 +89,27 @@ TEST(PartialsProgram, ThreeRunsGiveTheHandWorkedAveragesAndRewriteTheInputFile) 
     EXPECT_EQ(input.substr(input.size() - tail.size()), tail);
 }
 
+// One A and one B atom, in two molecules 2.5 Å apart: the A-B column holds
+// the single pair, 1 / ((3^3 - 2^3) 4pi/3 (1 x 1 / 1000)) = 12.564864 in the
+// bin from 2 to 3 Å; A-A and B-B have no pair to count.
+TEST(PartialsProgram, OneAtomOfEachOfTwoTypesGivesTheirPairItsValue) {
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    write_file(dir / "box.ato", ato_text(10.0, {single_atom("A", 1, 1, 1), single_atom("B", 1, 1, 3.5)}));
+    write_file(dir / "one.PARTIALS.dat", "one  Title of this file\nfnameato box.ato\nnz 5\nq\n");
+    const auto r = run_program(program_path("partials"), {dir.with_separator(), "partials", "one"}, "", dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("     2  0.100000E+01  0.100000E+01  0.100000E-02"), std::string::npos) << r.output;
+    const auto rows = column_rows(read_file(dir / "one.PARTIALS.g01"));
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t b = 0; b < 5; ++b) {
+        ASSERT_EQ(rows[b].size(), 7u);
+        EXPECT_NEAR(rows[b][3], b == 2 ? 12.564864 : 0.0, 2e-5) << "A-B, bin " << b + 1;
+        EXPECT_EQ(rows[b][1], 0.0) << "A-A, bin " << b + 1;
+        EXPECT_EQ(rows[b][5], 0.0) << "B-B, bin " << b + 1;
+    }
+}
+
 TEST(PartialsProgram, WithoutAccumulationEachRunOverwritesAndKeepsMinusOne) {
     temp_folder dir;
     write_file(dir / "hostcmds.txt", unix_hostcmds());

@@ -209,15 +209,54 @@ TEST(Ballstick, BondsToAtomsThatAreNotInTheFileAreLeftOut) {
     EXPECT_EQ(find_blobs(read_png((dir / "p.png").string()), has_colour).size(), 2u);
 }
 
-TEST(Ballstick, ReadsAtMost15000Atoms) {
-    temp_folder dir;
-    scene_files f;
-    std::vector<ball> many;
-    for (int k = 0; k < 15001; ++k) many.push_back({"A", -3 + 0.0004 * k, 0, 0, 0.01, 1, 0, 0});
-    f.atoms = atom_file(many);
-    const auto r = run_ballstick(dir, f);
-    ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(" Number of atoms in file = 15000\n"), std::string::npos) << r.output;
+// 15000 atoms are drawn, the last of them too; a readable atom line after
+// them stops the run before the device opens, keeping the old picture.  Other
+// ends of the atom list (the file's end, a line that does not read) draw.
+TEST(Ballstick, DrawsUpTo15000AtomsAndRefusesAFileHoldingMore) {
+    struct case_ {
+        int atoms;
+        std::string after;  // text after the atom lines
+        int status;
+    };
+    // Tiny red atoms along y = -3, then a green one (the 15000th) at (0, 3, 0).
+    std::vector<ball> balls;
+    for (int k = 0; k < 14999; ++k) balls.push_back({"A", -3 + 0.0004 * k, -3, 0, 0.01, 1, 0, 0});
+    balls.push_back({"B", 0, 3, 0, 0.8, 0, 1, 0});
+    const std::string first_15000 = atom_file(balls);
+    const std::string old_picture = "the old picture\n";
+    for (const auto& c : {case_{15000, "", 0}, case_{15000, "not an atom line\n", 0},
+                          case_{15001, " A    0.0 0.0 0.0 0.01 1.0 0.0 0.0 15001\n", 1}}) {
+        SCOPED_TRACE(std::to_string(c.atoms) + " atoms, then \"" + c.after + "\"");
+        temp_folder dir;
+        write_file(dir / "p.png", old_picture);
+        scene_files f;
+        f.atoms = first_15000 + c.after;
+        const auto r = run_ballstick(dir, f);
+        ASSERT_EQ(r.status, c.status) << r.output;
+        if (c.status != 0) {
+            EXPECT_TRUE(r.output.ends_with(
+                "\nballstick> The atom file " + (dir / "atoms.pgpa").string() +
+                " holds more than 15000 atoms, the most ballstick can draw\n"
+                "ballstick> Show fewer with cfgshow's selection mode 2 (a cube around one molecule)\n"))
+                << r.output;
+            EXPECT_EQ(r.output.find("Number of atoms in file"), std::string::npos) << r.output;
+            EXPECT_EQ(read_file(dir / "p.png"), old_picture);
+            EXPECT_EQ(names_in(dir.path()),
+                      (std::vector<std::string>{"atoms.pgpa", "bonds.pgpb", "p.png", "params.txt"}));
+            continue;
+        }
+        EXPECT_NE(r.output.find(" Number of atoms in file = 15000\n"), std::string::npos) << r.output;
+        const png_picture p = read_png((dir / "p.png").string());
+        const ballstick_frame frame{p.width, p.height, 4.0};
+        const double col = frame.col(0, 0), row = frame.row(3, 0);
+        const auto discs = find_blobs(p, has_colour);
+        const auto last = std::find_if(discs.begin(), discs.end(), [&](const blob& d) {
+            return std::abs(d.cx() - col) < 1.0 && std::abs(d.cy() - row) < 1.0;
+        });
+        ASSERT_NE(last, discs.end()) << "the 15000th atom is drawn";
+        EXPECT_NEAR(last->radius(), frame.radius(0.8, 0), 0.6);
+        EXPECT_TRUE(is_green(p.at(static_cast<int>(std::lround(col)), static_cast<int>(std::lround(row)))));
+    }
 }
 
 TEST(Ballstick, MoreThan300000BondsStopTheProgram) {

@@ -225,6 +225,29 @@ TEST_F(BallstickOutput, AScaleTheAtomFileCannotHoldIsAskedForAgain) {
     EXPECT_TRUE(contains(r.output, " Number of atoms in file =    12\n")) << r.output;
 }
 
+// A box of more atoms than ballstick can draw: ballstick says so and ends
+// with status 1, which cfgshow reports as a failed viewer; the picture of an
+// earlier run stays as it was.
+TEST_F(BallstickOutput, ABoxTooBigForBallstickEndsTheRunAndKeepsTheOldPicture) {
+    // 5001 waters, 15003 atoms, on a grid of 2 A in a 40 A box.
+    std::vector<water> many;
+    for (int k = 0; k < 5001; ++k)
+        many.push_back({-19.0 + 2 * (k % 20), -19.0 + 2 * (k / 20 % 20), -19.0 + 2 * (k / 400)});
+    write_file(dir / "water.ato", water_ato(many, 40.0));
+    write_file(dir / "b.png", "the old picture\n");
+    const auto r =
+        run_cfgshow(dir.path(), dir.with_separator(), "water", "2\n" + first_answers + "0 0 0 0 0\n1\n0 0\nn\n");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(contains(r.output, "\nballstick> The atom file " + dir.with_separator() +
+                                       "water.pgpa holds more than 15000 atoms, the most ballstick can draw\n"
+                                       "ballstick> Show fewer with cfgshow's selection mode 2 (a cube around one "
+                                       "molecule)\n 1\n"))
+        << r.output;
+    EXPECT_TRUE(r.output.ends_with("\ncfgshow> ballstick ended with return code 1: no picture\n")) << r.output;
+    EXPECT_EQ(lines_of(read_file(dir / "water.pgpa")).size(), 15003u);
+    EXPECT_EQ(read_file(dir / "b.png"), "the old picture\n");
+}
+
 // The whole device text reaches ballstick, up to the 256 characters of a
 // host-command value.
 TEST(BallstickDevice, TheWholeDeviceTextReachesBallstick) {
@@ -248,7 +271,9 @@ TEST(BallstickDevice, TheWholeDeviceTextReachesBallstick) {
 // A viewer or gnuplot is judged by its return code, also in a cfgshow started
 // with SIGCHLD ignored (as a launcher or daemon may start it): one that
 // failed ends the run with an error, naming it; one that succeeded ends the
-// run as usual.
+// run as usual.  A gnuplot that is not there (127), one killed by a signal
+// (128 + its number) and a command processor that could not be run at all
+// (-1) are failures too.
 TEST(ViewerFailures, ViewersAreJudgedByTheirReturnCodesAndAnUnwritableXyzFileEndsTheRun) {
     struct case_ {
         std::string kind, answers;
@@ -257,6 +282,7 @@ TEST(ViewerFailures, ViewersAreJudgedByTheirReturnCodesAndAnUnwritableXyzFileEnd
         bool child_signal_ignored;
         int status;
         std::string message;
+        std::string preload = "";  // a test library preloaded into cfgshow
     };
     const std::string ballstick_answers = first_answers + "0 0 0 0 0\n1\n0 0\nn\n";
     const std::string gnuplot_answers = first_answers + "0 0 0 0 0\n1\n60 30\n";
@@ -275,6 +301,13 @@ TEST(ViewerFailures, ViewersAreJudgedByTheirReturnCodesAndAnUnwritableXyzFileEnd
          "\ncfgshow> gnuplot ended with return code 1: no picture\n"},
         {"2", ballstick_answers, "/bin", "true", "jmol", "gnuplot", false, true, 0, " && /bin/true < plot.txt\n 0\n"},
         {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "true", false, true, 0, "rotation about x and y (deg): "},
+        {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "no-such-gnuplot", false, false, 1,
+         "\ncfgshow> gnuplot ended with return code 127: no picture\n"},
+        // exec: the command processor itself becomes the gnuplot that is killed.
+        {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "exec ./killed_gnuplot", false, false, 1,
+         "\ncfgshow> gnuplot ended with return code 137: no picture\n"},
+        {"1", gnuplot_answers, "/bin", "ballstick", "jmol", "true", false, false, 1,
+         "\ncfgshow> gnuplot ended with return code -1: no picture\n", "libno_command_processor.so"},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.message + (c.child_signal_ignored ? " (SIGCHLD ignored)" : ""));
@@ -287,10 +320,13 @@ TEST(ViewerFailures, ViewersAreJudgedByTheirReturnCodesAndAnUnwritableXyzFileEnd
         // A Jmol that leaves a mark when it is started.
         h.jmol = c.jmol.empty() ? (dir / "jmol").string() : c.jmol;
         write_script(dir / "jmol", "touch '" + (dir / "jmol_started").string() + "'\n");
+        write_script(dir / "killed_gnuplot", "kill -KILL $$\n");
         write_file(dir / "hostcmds.txt", h.text());
         if (c.xyz_folder) std::filesystem::create_directory(dir / "water.xyz");
-        const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water", c.kind + "\n" + c.answers,
-                                   c.child_signal_ignored ? child_signal_ignored() : run_settings{});
+        const run_settings settings = c.child_signal_ignored ? child_signal_ignored()
+                                      : c.preload.empty()    ? run_settings{}
+                                                             : preloading(c.preload);
+        const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water", c.kind + "\n" + c.answers, settings);
         EXPECT_EQ(r.status, c.status) << r.output;
         EXPECT_TRUE(r.output.ends_with(c.message)) << r.output;
         EXPECT_FALSE(std::filesystem::exists(dir / "jmol_started"));
