@@ -1,7 +1,8 @@
 // Reading and writing the 30000-atom benchmark box (bench/bench_box.h), and
 // reading two 30000-atom water boxes as the suite writes them: 10000
 // three-site waters, and 7500 four-site waters whose first site is a charge
-// site (which make the reader weigh more than one reading of their numbers).
+// site (which make the reader weigh more than one reading of their numbers),
+// and writing the four-site waters.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -98,16 +99,31 @@ BENCHMARK_CAPTURE(BM_read_waters, 7500_four_site_charge_first, "four_site", 7500
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", bench::smallest);
 
-void BM_write_30000_atoms(benchmark::State& state) {
-    configuration cfg;
-    read_big(cfg);
+// Writes `cfg` once an iteration.
+void time_writes(benchmark::State& state, configuration& cfg) {
     const std::string target = folder() + "/out.ato";
     std::ostringstream out;
     for (auto _ : state) {
         if (!moloutc(cfg, out, target)) state.SkipWithError("write failed");
     }
 }
+
+void BM_write_30000_atoms(benchmark::State& state) {
+    configuration cfg;
+    read_big(cfg);
+    time_writes(state, cfg);
+}
 BENCHMARK(BM_write_30000_atoms)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
+
+// Writing the four-site water box: the writer weighs the readings of each
+// molecule's numbers as the reader will, more than one for these waters.
+void BM_write_waters(benchmark::State& state) {
+    configuration cfg;
+    read_file(cfg, water_file("four_site", 7500, true));
+    time_writes(state, cfg);
+    state.counters["atoms"] = cfg.mi.natoms;
+}
+BENCHMARK(BM_write_waters)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", bench::smallest);
 
 void BM_read_and_write_30000_atoms(benchmark::State& state) {
     configuration cfg;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <functional>
 #include <optional>
 #include <span>
@@ -37,8 +38,26 @@ std::string outside(const char* what, int value, const char* owner, int index, i
            " lies outside its molecule (atoms " + text_of(first) + " to " + text_of(last) + ")";
 }
 
-// Empty when molecules, atoms, partners and groups are consistent.
-std::string structure_fault(const configuration& cfg) {
+// The partner, axis and member numbers of each molecule as the file holds
+// them.  The reader moves the numbers of molecule m by shifts[m] before the
+// checks; a fault names the number before that move.  Without shifts (the
+// writer) the numbers are named as they stand.
+class held_numbers {
+public:
+    held_numbers() = default;
+    explicit held_numbers(std::span<const long long> shifts) : shifts_(shifts) {}
+    int operator()(int m, int v) const {
+        if (shifts_.empty()) return v;
+        // Undoes the move, which wrapped around the integers as this does.
+        return static_cast<int>(v - shifts_[static_cast<std::size_t>(m)]);
+    }
+
+private:
+    std::span<const long long> shifts_;
+};
+
+// Empty when the molecule, atom and group counts are in range.
+std::string counts_fault(const configuration& cfg) {
     const auto& mi = cfg.mi;
     const auto& ci = cfg.ci;
     if (ci.nmol < 0 || ci.nmol > max_molecules || ci.nmol > ci.mol_first.size())
@@ -47,6 +66,60 @@ std::string structure_fault(const configuration& cfg) {
         return "atom count " + text_of(mi.natoms) + " outside 0 to " + text_of(max_atoms);
     if (mi.ngroups < 0 || mi.ngroups > max_groups || mi.ngroups > mi.group_size.size())
         return "group count " + text_of(mi.ngroups) + " outside 0 to " + text_of(max_groups);
+    return {};
+}
+
+// Empty when every partner of molecule m (atoms first..last) lies in it;
+// `own` becomes the first atom that is its own partner (0 when none).
+std::string partners_fault(const configuration& cfg, int m, const held_numbers& held, int& own) {
+    const auto& mi = cfg.mi;
+    const int first = cfg.ci.mol_first[m];
+    const int last = cfg.ci.mol_last[m];
+    own = 0;
+    for (int i = first; i <= last; ++i) {
+        const int n = mi.npartners[i];
+        if (n < 0 || n > max_partners)
+            return "partner count " + text_of(n) + " of atom " + text_of(i) + " outside 0 to " +
+                   text_of(max_partners);
+        for (int k = 1; k <= n; ++k) {
+            const int j = mi.partner(i, k);
+            if (j < first || j > last) return outside("partner", held(m, j), "atom", i, first, last);
+            if (j == i && own == 0) own = i;
+        }
+    }
+    return {};
+}
+
+// Empty when the rotation groups group+1.. of molecule m are counted right
+// and turn about and move atoms of it.
+std::string groups_fault(const configuration& cfg, int m, int group, const held_numbers& held) {
+    const auto& mi = cfg.mi;
+    const int first = cfg.ci.mol_first[m];
+    const int last = cfg.ci.mol_last[m];
+    const int ng = cfg.ci.mol_ngroups[m];
+    if (ng < 0 || ng > mi.ngroups - group)
+        return "group count " + text_of(ng) + " of molecule " + text_of(m) + " out of range";
+    for (int g = group + 1; g <= group + ng; ++g) {
+        const int n = mi.group_size[g];
+        if (n < 0 || n > max_members)
+            return "member count " + text_of(n) + " of group " + text_of(g) + " outside 0 to " +
+                   text_of(max_members);
+        for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
+            if (a < first || a > last) return outside("axis atom", held(m, a), "group", g, first, last);
+        }
+        for (int k = 1; k <= n; ++k) {
+            const int j = mi.group_member(g, k);
+            if (j < first || j > last) return outside("member", held(m, j), "group", g, first, last);
+        }
+    }
+    return {};
+}
+
+// Empty when molecules, atoms, partners and groups are consistent.
+std::string structure_fault(const configuration& cfg, const held_numbers& held = {}) {
+    const auto& mi = cfg.mi;
+    const auto& ci = cfg.ci;
+    if (std::string fault = counts_fault(cfg); !fault.empty()) return fault;
     int last_atom = 0;
     int group = 0;
     for (int m = 1; m <= ci.nmol; ++m) {
@@ -56,40 +129,15 @@ std::string structure_fault(const configuration& cfg) {
             last > mi.natoms)
             return "molecule " + text_of(m) + " does not hold the atoms that follow molecule " +
                    text_of(m - 1);
-        int own = 0;  // the first atom that is its own partner
-        for (int i = first; i <= last; ++i) {
-            const int n = mi.npartners[i];
-            if (n < 0 || n > max_partners)
-                return "partner count " + text_of(n) + " of atom " + text_of(i) + " outside 0 to " +
-                       text_of(max_partners);
-            for (int k = 1; k <= n; ++k) {
-                const int j = mi.partner(i, k);
-                if (j < first || j > last) return outside("partner", j, "atom", i, first, last);
-                if (j == i && own == 0) own = i;
-            }
-        }
-        const int ng = ci.mol_ngroups[m];
-        if (ng < 0 || ng > mi.ngroups - group)
-            return "group count " + text_of(ng) + " of molecule " + text_of(m) + " out of range";
-        for (int g = group + 1; g <= group + ng; ++g) {
-            const int n = mi.group_size[g];
-            if (n < 0 || n > max_members)
-                return "member count " + text_of(n) + " of group " + text_of(g) + " outside 0 to " +
-                       text_of(max_members);
-            for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
-                if (a < first || a > last) return outside("axis atom", a, "group", g, first, last);
-            }
-            for (int k = 1; k <= n; ++k) {
-                const int j = mi.group_member(g, k);
-                if (j < first || j > last) return outside("member", j, "group", g, first, last);
-            }
-        }
+        int own = 0;
+        if (std::string fault = partners_fault(cfg, m, held, own); !fault.empty()) return fault;
+        if (std::string fault = groups_fault(cfg, m, group, held); !fault.empty()) return fault;
         // Numbers that lie outside the molecule are named first: those of
         // a damaged file can also land one on its own atom.
         if (own != 0)
             return "atom " + text_of(own) + " of molecule " + text_of(m) + " (atoms " + text_of(first) + " to " +
                    text_of(last) + ") is its own partner";
-        group += ng;
+        group += ci.mol_ngroups[m];
         last_atom = last;
     }
     if (last_atom != mi.natoms)
@@ -101,6 +149,8 @@ std::string structure_fault(const configuration& cfg) {
 
 // ---------------------------------------------------------------------------
 // Reading
+
+std::vector<long long> renumber(configuration& cfg);
 
 struct ato_error {
     int status;
@@ -341,8 +391,8 @@ void read_records(configuration& w, std::ostream& out, ato_source& src) {
         src.take(r, mr.vibtemp);
     }
     read_molecules(w, src);
-    bondnumbers(w);
-    if (std::string fault = structure_fault(w); !fault.empty()) {
+    const std::vector<long long> shifts = renumber(w);
+    if (std::string fault = structure_fault(w, held_numbers(shifts)); !fault.empty()) {
         throw ato_error{ato_bad_value, fault, 0};
     }
 
@@ -760,25 +810,36 @@ void write_records(ato_writer& wr, const configuration& cfg) {
     }
 }
 
-// The partner, axis and member numbers of one molecule as the file gives
-// them (its atoms first..last, its rotation groups g0+1..g0+ng), and what
-// they become when moved by `shift`.  Sums are 64-bit: numbers from a
-// damaged file must not overflow here.
+// Calls f with every partner, axis and member number held for one molecule
+// (its atoms first..last, its rotation groups g0+1..g0+ng), in file order.
+template <class Config, class F>
+void for_each_number(Config& cfg, int first, int last, int g0, int ng, F f) {
+    auto& mi = cfg.mi;
+    for (int i = first; i <= last; ++i) {
+        for (int k = 1; k <= mi.npartners[i]; ++k) f(mi.partner(i, k));
+    }
+    for (int g = g0 + 1; g <= g0 + ng; ++g) {
+        f(mi.group_axis1[g]);
+        f(mi.group_axis2[g]);
+        for (int k = 1; k <= mi.group_size[g]; ++k) f(mi.group_member(g, k));
+    }
+}
+
+// The partner, axis and member numbers of one molecule (its atoms
+// first..last, its rotation groups g0+1..g0+ng) as a file gives them: the
+// numbers held less `offset`, which is 0 for a file just read and the
+// molecule's first atom less 1 for a configuration about to be written
+// (whose numbers are then those the file will hold).  A shift moves them
+// to atom numbers of the whole configuration.  Sums are 64-bit: numbers
+// from a damaged file must not overflow here.
 struct molecule_numbers {
-    configuration& cfg;
+    const configuration& cfg;
     int first, last, g0, ng;
+    int offset = 0;
 
     template <class F>
     void each(F f) const {
-        auto& mi = cfg.mi;
-        for (int i = first; i <= last; ++i) {
-            for (int k = 1; k <= mi.npartners[i]; ++k) f(mi.partner(i, k));
-        }
-        for (int g = g0 + 1; g <= g0 + ng; ++g) {
-            f(mi.group_axis1[g]);
-            f(mi.group_axis2[g]);
-            for (int k = 1; k <= mi.group_size[g]; ++k) f(mi.group_member(g, k));
-        }
+        for_each_number(cfg, first, last, g0, ng, [&](int v) { f(v - offset); });
     }
 
     // The smallest and largest of all the numbers; none when there are none.
@@ -810,7 +871,7 @@ struct molecule_numbers {
         first_partners p;
         for (int i = first; i <= last; ++i) {
             for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
-                const int j = cfg.mi.partner(i, k);
+                const int j = cfg.mi.partner(i, k) - offset;
                 if (!p.any || j < p.smallest) p.smallest = j;
                 if (!p.any) p.bonded = i;
                 p.any = true;
@@ -819,29 +880,30 @@ struct molecule_numbers {
         return p;
     }
 
-    // How good the lists are when moved by a shift that fits: 2 when no atom
-    // is its own partner, plus 1 when they are symmetric (A lists B exactly
-    // when B lists A).  `bonds` is scratch space.
-    static constexpr int best_lists = 3;
-    int lists_score(long long shift, std::vector<std::pair<int, int>>& bonds) const {
+    // How good the lists are when moved by a shift that fits.  Compared
+    // member by member: no atom its own partner weighs more than symmetry.
+    struct lists_quality {
+        bool none_own = false;   // no atom is its own partner
+        bool symmetric = false;  // A lists B exactly when B lists A
+        auto operator<=>(const lists_quality&) const = default;
+        bool unbeatable() const { return none_own && symmetric; }
+    };
+    // `bonds` is scratch space.
+    lists_quality lists(long long shift, std::vector<std::pair<int, int>>& bonds) const {
         bonds.clear();
-        bool none_own = true;
+        lists_quality q{true, true};
         for (int i = first; i <= last; ++i) {
             for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
-                const int j = static_cast<int>(cfg.mi.partner(i, k) + shift);
-                none_own = none_own && j != i;
+                const int j = static_cast<int>(cfg.mi.partner(i, k) - offset + shift);
+                q.none_own = q.none_own && j != i;
                 bonds.emplace_back(i, j);
             }
         }
         std::sort(bonds.begin(), bonds.end());
-        const bool symmetric = std::all_of(bonds.begin(), bonds.end(), [&bonds](const auto& b) {
+        q.symmetric = std::all_of(bonds.begin(), bonds.end(), [&bonds](const auto& b) {
             return std::binary_search(bonds.begin(), bonds.end(), std::pair{b.second, b.first});
         });
-        return 2 * static_cast<int>(none_own) + static_cast<int>(symmetric);
-    }
-
-    void move(long long shift) {
-        each([shift](int& v) { v = static_cast<int>(v + shift); });
+        return q;
     }
 };
 
@@ -871,6 +933,9 @@ struct molecule_numbers {
 // the last ties, so the first one with the best lists cannot be beaten and
 // ends the search: in a file written by the suite with lists on both atoms
 // of each pair, that is (a), weighed alone.
+//
+// The writer asks the same of the numbers it is about to write, so that it
+// never writes a molecule that would be read back otherwise.
 long long reading_shift(const molecule_numbers& numbers, const molecule_numbers::span_of_numbers& span,
                         bool as_written, std::vector<std::pair<int, int>>& scratch) {
     if (!span.any) return 0;
@@ -889,26 +954,28 @@ long long reading_shift(const molecule_numbers& numbers, const molecule_numbers:
     if (nfit == 0) return by_smallest;
     if (nfit == 1) return fitting[0];
     long long shift = fitting[0];
-    for (int r = 0, best = -1; r < nfit && best < molecule_numbers::best_lists; ++r) {
-        const int score = numbers.lists_score(fitting[r], scratch);
-        if (score > best) {
-            best = score;
+    std::optional<molecule_numbers::lists_quality> best;
+    for (int r = 0; r < nfit && !(best && best->unbeatable()); ++r) {
+        const auto quality = numbers.lists(fitting[r], scratch);
+        if (!best || quality > *best) {
+            best = quality;
             shift = fitting[r];
         }
     }
     return shift;
 }
 
-}  // namespace
-
-void bondnumbers(configuration& cfg) {
+// Renumbers every molecule of a configuration just read and returns the
+// shift each molecule m was moved by (element m).
+std::vector<long long> renumber(configuration& cfg) {
     const auto numbers_of = [&cfg](int m, int group) {
         return molecule_numbers{cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], group, cfg.ci.mol_ngroups[m]};
     };
+    const auto nmol = static_cast<std::size_t>(std::max(cfg.ci.nmol, 0));
     // A file whose every molecule fits when counted from its own first atom
     // is numbered as the writer writes; that decides the molecules that the
     // lists leave undecided.
-    std::vector<molecule_numbers::span_of_numbers> spans(static_cast<std::size_t>(std::max(cfg.ci.nmol, 0)) + 1);
+    std::vector<molecule_numbers::span_of_numbers> spans(nmol + 1);
     bool as_written = true;
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
         const molecule_numbers numbers = numbers_of(m, group);
@@ -917,14 +984,54 @@ void bondnumbers(configuration& cfg) {
         group += numbers.ng;
     }
 
+    std::vector<long long> shifts(nmol + 1, 0);
     std::vector<std::pair<int, int>> scratch;
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
-        molecule_numbers numbers = numbers_of(m, group);
-        group += numbers.ng;
+        const molecule_numbers numbers = numbers_of(m, group);
         const long long shift = reading_shift(numbers, spans[static_cast<std::size_t>(m)], as_written, scratch);
-        if (shift != 0) numbers.move(shift);
+        if (shift != 0)
+            for_each_number(cfg, numbers.first, numbers.last, group, numbers.ng,
+                            [shift](int& v) { v = static_cast<int>(v + shift); });
+        shifts[static_cast<std::size_t>(m)] = shift;
+        group += numbers.ng;
     }
+    return shifts;
 }
+
+// Empty when every molecule would be read back with the partners, axes and
+// members it has now.  The reader's choice is made on the numbers the file
+// will hold: counted from each molecule's first atom, where every molecule
+// fits, so the file counts as numbered as the writer writes.
+std::string reading_fault(const configuration& cfg) {
+    std::vector<std::pair<int, int>> scratch;
+    for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
+        const int first = cfg.ci.mol_first[m];
+        const molecule_numbers numbers{cfg, first, cfg.ci.mol_last[m], group, cfg.ci.mol_ngroups[m], first - 1};
+        group += numbers.ng;
+        const auto span = numbers.numbers_span();
+        if (!span.any) continue;  // nothing to read back
+        const long long shift = reading_shift(numbers, span, true, scratch);
+        if (shift == numbers.offset) continue;
+        // Bonds as the file would hold them, and as they would be read.
+        std::string held, read;
+        for (int i = first; i <= numbers.last; ++i) {
+            for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                const int j = relative(cfg.mi.partner(i, k), first);
+                const std::string from = " " + text_of(relative(i, first)) + "-";
+                held += from + text_of(j);
+                read += from + text_of(j + shift - numbers.offset);
+            }
+        }
+        return "molecule " + text_of(m) + " (atoms 1 to " + text_of(numbers.last - first + 1) +
+               ") would be read back with other bonds:" + held + " would become" + read +
+               "; list each bond on both its atoms (or on other atoms) to make it unambiguous";
+    }
+    return {};
+}
+
+}  // namespace
+
+void bondnumbers(configuration& cfg) { renumber(cfg); }
 
 void molecule_masses(configuration& cfg) {
     const auto& mi = cfg.mi;
@@ -1020,6 +1127,7 @@ bool moloutc_staged(configuration& cfg, std::ostream& out, safe_file_writer& fil
     std::string fault = structure_fault(cfg);
     if (fault.empty()) fault = type_fault(cfg);
     if (fault.empty()) fault = nonfinite_fault(cfg);
+    if (fault.empty()) fault = reading_fault(cfg);
     if (!fault.empty()) {
         out << problems(name) << refused(fault);
         file.abandon();

@@ -41,7 +41,10 @@ int minitc(configuration& cfg, std::ostream& out, const std::string& fullname,
 // Writes the configuration (in angstrom: unnormalise first) to `fullname`,
 // replacing the file only once the whole file is written.  Returns false when
 // the file could not be written (the message names the file and the system's
-// reason); the old file and `cfg` are then unchanged.
+// reason) or the configuration cannot be written as it stands (the message
+// says why: a configuration the reader could not take back, or a molecule
+// whose partner lists the reader would read as other bonds); the old file
+// and `cfg` are then unchanged.
 bool moloutc(configuration& cfg, std::ostream& out, const std::string& fullname);
 
 // The same written into `file` without putting it in place (the caller

@@ -384,6 +384,9 @@ struct numbered_molecule {
     std::vector<numbered_group> want_groups;
 };
 
+// One atom without partners or groups.
+const numbered_molecule lone_atom{{{}}, {}, {}, {}};
+
 struct numbering_case {
     const char* name;
     std::vector<numbered_molecule> molecules;
@@ -583,14 +586,118 @@ TEST(AtoFile, PartnerAxisAndMemberNumbersReadAsTheirWriterMeantThem) {
 }
 
 // ---------------------------------------------------------------------------
+// Partner lists that name each bond on one atom only can fit more than one
+// reading.  Every molecule of 2 to 5 atoms with 1 to 4 bonds, each bond
+// listed on its lower atom, its higher atom or both, placed after a lone
+// atom: the writer either writes it so that it reads back with the same
+// lists, or refuses it, naming the bonds the reader would make of the file.
+
+using partner_lists = std::vector<std::vector<int>>;
+
+// The lists of molecule m, numbered within it.
+partner_lists lists_within(const configuration& cfg, int m) {
+    partner_lists lists;
+    const int first = cfg.ci.mol_first[m];
+    for (int i = first; i <= cfg.ci.mol_last[m]; ++i) {
+        lists.emplace_back();
+        for (int k = 1; k <= cfg.mi.npartners[i]; ++k) lists.back().push_back(cfg.mi.partner(i, k) - first + 1);
+    }
+    return lists;
+}
+
+// "1-4 3-2": each atom with each partner it lists.
+std::string bond_words(const partner_lists& lists) {
+    std::string s;
+    for (std::size_t a = 0; a < lists.size(); ++a) {
+        for (const int j : lists[a]) {
+            s += ' ';
+            s += std::to_string(a + 1);
+            s += '-';
+            s += std::to_string(j);
+        }
+    }
+    return s;
+}
+
+TEST(AtoFile, AMoleculeIsWrittenOnlyWhenItReadsBackWithTheSameBonds) {
+    temp_folder dir;
+    const std::string target = (dir / "shape.ato").string();
+    const std::string by_hand = (dir / "hand.ato").string();
+    int refused = 0;
+    for (int n = 2; n <= 5; ++n) {
+        std::vector<std::pair<int, int>> pairs;
+        for (int a = 1; a <= n; ++a) {
+            for (int b = a + 1; b <= n; ++b) pairs.emplace_back(a, b);
+        }
+        write_file(dir / "bare.ato", numbered_file({lone_atom, {partner_lists(static_cast<std::size_t>(n)), {}, {}, {}}}));
+        configuration cfg;
+        ASSERT_EQ(load(cfg, (dir / "bare.ato").string()), 0);
+        const int first = cfg.ci.mol_first[2];
+        for (unsigned mask = 1; mask < 1u << pairs.size(); ++mask) {
+            std::vector<std::pair<int, int>> chosen;
+            for (std::size_t p = 0; p < pairs.size(); ++p) {
+                if (mask >> p & 1u) chosen.push_back(pairs[p]);
+            }
+            if (chosen.size() > 4) continue;
+            int ways = 1;
+            for (std::size_t k = 0; k < chosen.size(); ++k) ways *= 3;
+            for (int way = 0; way < ways; ++way) {
+                // Each bond on its lower atom (0), its higher atom (1) or both.
+                partner_lists lists(static_cast<std::size_t>(n));
+                for (int w = way, k = 0; k < static_cast<int>(chosen.size()); ++k, w /= 3) {
+                    const auto [a, b] = chosen[static_cast<std::size_t>(k)];
+                    if (w % 3 != 1) lists[static_cast<std::size_t>(a - 1)].push_back(b);
+                    if (w % 3 != 0) lists[static_cast<std::size_t>(b - 1)].push_back(a);
+                }
+                for (int a = 0; a < n; ++a) {
+                    const auto& list = lists[static_cast<std::size_t>(a)];
+                    cfg.mi.npartners[first + a] = static_cast<int>(list.size());
+                    for (std::size_t k = 0; k < list.size(); ++k) {
+                        cfg.mi.partner(first + a, static_cast<int>(k) + 1) = first - 1 + list[k];
+                        cfg.mr.partner_distance(first + a, static_cast<int>(k) + 1) = 1.0f;
+                    }
+                }
+                const std::string shape = bond_words(lists);
+                std::ostringstream out;
+                // Read back from the written file before it is put in place
+                // (which would sync it to the disk, each time).
+                safe_file_writer file(target);
+                if (moloutc_staged(cfg, out, file)) {
+                    ASSERT_TRUE(file.stream().flush());
+                    configuration back;
+                    ASSERT_EQ(load(back, file.temp()), 0) << shape;
+                    ASSERT_EQ(lists_within(back, 2), lists) << shape;
+                    file.abandon();
+                    continue;
+                }
+                // What the reader makes of the numbers the file would hold.
+                ++refused;
+                write_file(by_hand, numbered_file({lone_atom, {lists, {}, {}, {}}}));
+                configuration hand;
+                ASSERT_EQ(load(hand, by_hand), 0) << shape;
+                const partner_lists read = lists_within(hand, 2);
+                ASSERT_NE(read, lists) << shape << ": refused, yet it reads back as written";
+                ASSERT_TRUE(contains(out.str(), "\n moloutc> Not written: molecule 2 (atoms 1 to " + std::to_string(n) +
+                                                    ") would be read back with other bonds:" + shape +
+                                                    " would become" + bond_words(read) +
+                                                    "; list each bond on both its atoms (or on other atoms)"
+                                                    " to make it unambiguous\n"))
+                    << out.str();
+            }
+        }
+    }
+    EXPECT_GT(refused, 0) << "the shapes include some that the reader reads otherwise";
+}
+
+// ---------------------------------------------------------------------------
 // Damaged files: a status and a message, nothing read outside the arrays, and
 // the configuration in memory left as it was.
 
 struct bad_file {
-    const char* name;
+    std::string name;
     std::string text;
     int status;
-    const char* message;
+    std::string message;
 };
 
 // The tiny box with line `line` (1-based) replaced.
@@ -617,8 +724,26 @@ std::string first_lines(int count) {
     return out;
 }
 
+// A number outside its molecule is named as the file holds it, whatever
+// reading the numbers of its molecule were moved by.  Molecule 2 (atoms 2 to
+// 4) after a lone atom: its partners, counted from its first atom, move by
+// 1; with a partner 10 below the one named, by 12 less that one.
+std::vector<bad_file> numbers_named_as_held() {
+    std::vector<bad_file> cases;
+    for (const int v : {-5, 0}) {
+        const std::string held = std::to_string(v);
+        cases.push_back({"partner " + held, numbered_file({lone_atom, {{{v, 2}, {1, 3}, {2, v - 10}}, {}, {}, {}}}),
+                         ato_bad_value, "partner " + held + " of atom 2 lies outside its molecule (atoms 2 to 4)"});
+        cases.push_back({"axis atom " + held, numbered_file({lone_atom, {{{2}, {1, 3}, {2}}, {{v, 2, {3}}}, {}, {}}}),
+                         ato_bad_value, "axis atom " + held + " of group 1 lies outside its molecule (atoms 2 to 4)"});
+        cases.push_back({"member " + held, numbered_file({lone_atom, {{{2}, {1, 3}, {2}}, {{1, 2, {3, v}}}, {}, {}}}),
+                         ato_bad_value, "member " + held + " of group 1 lies outside its molecule (atoms 2 to 4)"});
+    }
+    return cases;
+}
+
 TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
-    const std::vector<bad_file> cases = {
+    std::vector<bad_file> cases = {
         {"truncated in a molecule", first_lines(12), ato_ended_early, "line 12: the file ends"},
         {"truncated before the core record", first_lines(29), ato_ended_early, "the file ends"},
         {"letters in a position", with_line(5, "  1.0 x.0 0.0"), ato_bad_item,
@@ -643,7 +768,7 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
         {"a partner outside its molecule", with_line(6, "  1  9 2.0"), ato_bad_value,
          "partner 9 of atom 1 lies outside its molecule (atoms 1 to 2)"},
         {"partner numbers at the integer limits", with_line(6, "  2 -2147483648 2.0 2147483647 1.0"),
-         ato_bad_value, "lies outside its molecule"},
+         ato_bad_value, "partner 2147483647 of atom 1 lies outside its molecule"},
         {"an axis atom outside its molecule",
          with_line(10, "  1\n ROT\n  1 7\n  1 2"), ato_bad_value,
          "axis atom 7 of group 1 lies outside its molecule"},
@@ -662,6 +787,7 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
          numbered_file({{{{}, {2, 3}, {}, {}}, {}, {}, {}}}), ato_bad_value,
          "atom 2 of molecule 1 (atoms 1 to 4) is its own partner"},
     };
+    for (auto& c : numbers_named_as_held()) cases.push_back(std::move(c));
     temp_folder dir;
     configuration before;
     ASSERT_EQ(load(before, fixture_path("mixture.ato")), 0);

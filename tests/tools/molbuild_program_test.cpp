@@ -279,6 +279,53 @@ TEST(MolbuildProgram, AtomListWithOffsetKeepsItsNumbering) {
     EXPECT_FLOAT_EQ(c.mr.x[2], 0.9572f);
 }
 
+TEST(MolbuildProgram, BondsListedOnOneAtomThatWouldReadBackAsOtherBondsAreRefused) {
+    // Atom 1 lists 4 and atom 3 lists 2: counted from atom 2, the smallest
+    // partner, the file would read as 1-3 and 3-1, listed both ways.
+    const auto atom_list = [](const std::string& atoms) {
+        return ".gmol 0\n" + atoms +
+               "bond CA HB 1.1\nbond OA HA 1.0\n"
+               "potential CA 0.1 3.0 12.0 0.0 C\npotential HA 0.0 0.0 1.0 0.0 H\n"
+               "potential OA 0.2 3.0 16.0 0.0 O\npotential HB 0.0 0.0 1.0 0.0 H\n";
+    };
+    const std::string one_sided = atom_list(
+        "atom 1 CA 0.0 0.0 0.0 1 4\natom 2 HA 1.0 0.0 0.0 0\natom 3 OA 0.0 1.0 0.0 1 2\natom 4 HB 0.0 0.0 1.0 0\n");
+    const std::string refusal =
+        "\n moloutc> Not written: molecule 1 (atoms 1 to 4) would be read back with other bonds: 1-4 3-2 would become "
+        "1-3 3-1; list each bond on both its atoms (or on other atoms) to make it unambiguous\n";
+    folder f;
+    write_file(f / "pair.mol", one_sided);
+    auto r = f.molbuild({"pair"}, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("\nmoloutc> Problems with file " + f.with_separator() + "pair.ato\n" + refusal),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(f / "pair.ato"));
+
+    // A configuration file already there is kept as it was.
+    write_file(f / "pair.ato", "the user's work\n");
+    write_file(f / "pair.mol", one_sided);
+    r = f.molbuild({"pair"}, "");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(refusal), std::string::npos) << r.output;
+    EXPECT_EQ(read_file(f / "pair.ato"), "the user's work\n");
+    EXPECT_EQ(testing::names_in(f.path()), (std::vector<std::string>{"hostcmds.txt", "pair.ato", "pair.mol"}));
+
+    // Listed on both atoms, the bonds are written and read back as given.
+    write_file(f / "pair.mol", atom_list("atom 1 CA 0.0 0.0 0.0 1 4\natom 2 HA 1.0 0.0 0.0 1 3\n"
+                                         "atom 3 OA 0.0 1.0 0.0 1 2\natom 4 HB 0.0 0.0 1.0 1 1\n"));
+    r = f.molbuild({"pair"}, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const configuration c = load(f / "pair.ato");
+    ASSERT_EQ(c.mi.natoms, 4);
+    const int partners[] = {4, 3, 2, 1};
+    for (int i = 1; i <= 4; ++i) {
+        ASSERT_EQ(c.mi.npartners[i], 1) << i;
+        EXPECT_EQ(c.mi.partner(i, 1), partners[i - 1]) << i;
+    }
+    EXPECT_NEAR(partner_distance(c, 1, 4), 1.1, 1e-6);
+}
+
 TEST(MolbuildProgram, RunSettingsAskedAtTheConsole) {
     // Temperature and density not above 0 are asked for until a usable value
     // is typed; the values used go into the rewritten file.
