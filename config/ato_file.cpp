@@ -1012,15 +1012,24 @@ std::string reading_fault(const configuration& cfg) {
         if (!span.any) continue;  // nothing to read back
         const long long shift = reading_shift(numbers, span, true, scratch);
         if (shift == numbers.offset) continue;
-        // Bonds as the file would hold them, and as they would be read.
+        // Bonds as the file would hold them, and as they would be read; a
+        // large molecule names its first ones and counts the rest.
+        constexpr int named_bonds = 20;
         std::string held, read;
+        int bonds = 0;
         for (int i = first; i <= numbers.last; ++i) {
             for (int k = 1; k <= cfg.mi.npartners[i]; ++k) {
+                if (++bonds > named_bonds) continue;
                 const int j = relative(cfg.mi.partner(i, k), first);
                 const std::string from = " " + text_of(relative(i, first)) + "-";
                 held += from + text_of(j);
                 read += from + text_of(j + shift - numbers.offset);
             }
+        }
+        if (bonds > named_bonds) {
+            const std::string rest = " and " + text_of(bonds - named_bonds) + " more";
+            held += rest;
+            read += rest;
         }
         return "molecule " + text_of(m) + " (atoms 1 to " + text_of(numbers.last - first + 1) +
                ") would be read back with other bonds:" + held + " would become" + read +

@@ -605,13 +605,14 @@ partner_lists lists_within(const configuration& cfg, int m) {
     return lists;
 }
 
-// "1-4 3-2": each atom with each partner it lists.
-std::string bond_words(const partner_lists& lists) {
+// "1-4 3-2": each atom with each partner it lists, the atoms counted from
+// `from`.
+std::string bond_words(const partner_lists& lists, int from = 1) {
     std::string s;
     for (std::size_t a = 0; a < lists.size(); ++a) {
         for (const int j : lists[a]) {
             s += ' ';
-            s += std::to_string(a + 1);
+            s += std::to_string(static_cast<int>(a) + from);
             s += '-';
             s += std::to_string(j);
         }
@@ -687,6 +688,39 @@ TEST(AtoFile, AMoleculeIsWrittenOnlyWhenItReadsBackWithTheSameBonds) {
         }
     }
     EXPECT_GT(refused, 0) << "the shapes include some that the reader reads otherwise";
+}
+
+// A large molecule's refusal names its first 20 bonds and counts the rest.
+// Fifteen blocks of four atoms, in each the first listing the fourth and the
+// third the second: counted from the smallest partner, 2, every block reads
+// as its first and third atoms listing each other.
+TEST(AtoFile, TheRefusalOfALargeMoleculeNamesItsFirstBondsAndCountsTheRest) {
+    temp_folder dir;
+    constexpr int blocks = 15, n = 4 * blocks;
+    write_file(dir / "bare.ato", numbered_file({lone_atom, {partner_lists(n), {}, {}, {}}}));
+    configuration cfg;
+    ASSERT_EQ(load(cfg, (dir / "bare.ato").string()), 0);
+    const int first = cfg.ci.mol_first[2];
+    std::string held, read;
+    for (int b = 0; b < blocks; ++b) {
+        const int k = first + 4 * b;  // the block's first atom
+        cfg.mi.npartners[k] = 1;
+        cfg.mi.partner(k, 1) = k + 3;
+        cfg.mi.npartners[k + 2] = 1;
+        cfg.mi.partner(k + 2, 1) = k + 1;
+        const int a = 4 * b + 1;  // numbered within the molecule
+        if (b < 10) {
+            held += bond_words({{a + 3}, {}, {a + 1}}, a);
+            read += bond_words({{a + 2}, {}, {a}}, a);
+        }
+    }
+    std::ostringstream out;
+    EXPECT_FALSE(moloutc(cfg, out, (dir / "big.ato").string()));
+    EXPECT_TRUE(contains(out.str(), "moloutc> Not written: molecule 2 (atoms 1 to 60) would be read back with "
+                                    "other bonds:" + held + " and 10 more would become" + read +
+                                    " and 10 more; list each bond"))
+        << out.str();
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.ato"));
 }
 
 // ---------------------------------------------------------------------------
