@@ -77,6 +77,11 @@ bool save_any_files(run_context& ctx, command_source& in);
 // or its box cannot be used); the configuration loaded before stays.
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 
+// The name of the .ato file that a value of fnameato names, as read_ato
+// takes it: the value's words joined with single blanks, whatever extension
+// its file part has replaced by ".ato".
+std::string ato_file_name(const run_context& ctx, std::string_view value);
+
 // Whether a configuration that minitc read without error (into `cfg`, with
 // `summary`) can be used by the programs: its box edge, volume and atomic
 // number density are positive finite numbers.  An edge of 0 has no volume;

@@ -88,6 +88,17 @@ bool atom_type_known(const run_context& ctx, std::string_view prefix) {
     return false;
 }
 
+std::string ato_file_name(const run_context& ctx, std::string_view value) {
+    word_table w;
+    parse(value, w, 5, text_width);
+    std::string name = concatenate(w, value, 1, w.nwords);
+    // Whatever extension the name has becomes .ato.
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot >= filename_start(ctx, name)) name.resize(dot);
+    name += ".ato";
+    return fit(name, text_width);
+}
+
 int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     auto& t = ctx.symbols;
     auto& c = t.c;
@@ -98,8 +109,7 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     if (const int p = t.search_for_symbol("sizefactor"); p > 0) read_free(t.value(p, 1), sizefactor);
     cfg.mr.sizefactor = sizefactor;
 
-    const std::string value(trim_blanks(t.value(k, row)));
-    std::string name;
+    std::string value(trim_blanks(t.value(k, row)));
     if (value == "search" || value == "<undefined>") {
         if (search_for_files(ctx, ".ato") != 'y' || ctx.words().nwords == 0) {
             static const record_layout none{"(/a,1x,'No .ato file specified! - routine will exit'/)"};
@@ -107,17 +117,9 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
             t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
             return 1;
         }
-        name = ctx.joined(1, ctx.words().nwords);
-    } else {
-        word_table w;
-        parse(value, w, 5, text_width);
-        name = concatenate(w, value, 1, w.nwords);
+        value = ctx.joined(1, ctx.words().nwords);
     }
-    // Whatever extension the name has becomes .ato.
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos && dot >= filename_start(ctx, name)) name.resize(dot);
-    name += ".ato";
-    c.atoname = fit(name, text_width);
+    c.atoname = ato_file_name(ctx, value);
     c.fullatoname = get_full_filename(ctx, c.atoname);
     static const record_layout attempt{"(/'Attempting to read file: ',a/)"};
     out << attempt(c.fullatoname);
@@ -145,9 +147,10 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     if (status != 0) {
         cfg.mi.ntypes = ntypes;
         cfg.ci.nmoltypes = nmoltypes;
+        ctx.cfg_failed = c.fullatoname;
     } else {
         ctx.cfg_source = c.fullatoname;
-        ctx.cfg_named = c.atoname;
+        ctx.cfg_failed.clear();
         static const record_layout count{"(/'There are ',i2,' types of atom in this file'/)"};
         static const record_layout label{"(' Atom type ',i2,' has label ',a3)"};
         out << count(cfg.mi.ntypes);

@@ -75,9 +75,9 @@ struct run_context {
     // Full name of the .ato file the configuration was read from (empty while
     // none was read): a configuration is only ever written back there.
     std::string cfg_source;
-    // The value of fnameato that loaded it: fnameato names the configuration
-    // loaded only while its value is this one.
-    std::string cfg_named;
+    // Full name of the last .ato file that fnameato named and that could not
+    // be loaded (empty once one loads).
+    std::string cfg_failed;
     // Work of the classes that need more than the framework (cfgedit, korv).
     class_hooks hooks;
     iresetnumbers resetnumbers;

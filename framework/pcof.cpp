@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "config/ato_file.h"
 #include "framework/commands.h"
@@ -126,17 +127,42 @@ bool names_configuration(const run_context& ctx) {
     return !v.empty() && v != "<undefined>" && v != "search";
 }
 
-// Whether fnameato names the configuration that is loaded: a name whose
-// file could not be loaded, or a value put back without loading it, leaves
-// another configuration (or none) in memory.
-bool names_loaded_configuration(const run_context& ctx) {
+// The .ato file that the value of fnameato names now, by its full name
+// (nothing when that is too long to be a file name of the suite).  The same
+// value names another file once cd has changed the input folder.
+std::optional<std::string> named_configuration_file(const run_context& ctx) {
     const auto& t = ctx.symbols;
     const int k = t.search_for_symbol("fnameato");
-    return k >= 1 && !ctx.cfg_source.empty() && trim_blanks(t.value(k)) == trim_blanks(ctx.cfg_named);
+    if (k < 1) return std::nullopt;
+    return full_filename_if_fits(ctx, ato_file_name(ctx, trim_blanks(t.value(k))));
+}
+
+// Whether fnameato names the configuration that is loaded: a name whose
+// file could not be loaded, a value put back without loading it, or a name
+// that now resolves in another folder leaves another configuration (or
+// none) in memory.
+bool names_loaded_configuration(const run_context& ctx) {
+    return !ctx.cfg_source.empty() && named_configuration_file(ctx) == ctx.cfg_source;
 }
 
 // The atom-type pairs of the loaded configuration (none without atom types).
 int config_type_pairs(const configuration& cfg) { return cfg.mi.ntypes > 0 ? cfg.mi.npairs : 0; }
+
+// The labels of the atom types in memory, in label order (none without a
+// configuration).
+std::vector<std::string> atom_type_labels(const configuration& cfg) {
+    std::vector<std::string> labels;
+    for (int type = 1; type <= cfg.mi.ntypes; ++type)
+        labels.push_back(pad(cfg.mc.typelabel[static_cast<std::size_t>(type)], 3));
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+// The set now holds the pairs of the configuration in memory.
+void built_for_configuration(run_context& ctx) {
+    ctx.pcof.built_from = ctx.cfg_source;
+    ctx.pcof.built_types = atom_type_labels(ctx.cfg);
+}
 
 // The default set: one pair per atom-type pair of the configuration, in order.
 void build_default_set(run_context& ctx, std::string_view name, double rminfac, double roverlap) {
@@ -151,6 +177,7 @@ void build_default_set(run_context& ctx, std::string_view name, double rminfac, 
         ctx.pcof.typepair[static_cast<std::size_t>(tp)] = tp;
         print_pair(ctx, tp);
     }
+    built_for_configuration(ctx);
 }
 
 template <class T>
@@ -257,7 +284,8 @@ void clear_pcof_pairs(run_context& ctx) {
     t.i.ntotal = base;
     set.pairs.clear();
     set.typepair.clear();
-    set.lacks_configuration = false;
+    set.built_from.clear();
+    set.built_types.clear();
 }
 
 void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
@@ -368,6 +396,7 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
             set.typepair[static_cast<std::size_t>(tp)] = set.npairs();
             print_pair(ctx, set.npairs());
         }
+        built_for_configuration(ctx);
         file.close();
         if (errors != 0) {
             ireset = 1;
@@ -376,7 +405,6 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
     }
 
     if (ireset == 1) build_default_set(ctx, name, rminfac, roverlap);
-    set.lacks_configuration = names_configuration(ctx) && ctx.cfg_source.empty();
 
     t.value(k, row) = name;
     c.pcofname = name;
@@ -436,20 +464,35 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     // The density and the default pairs come from the configuration the
     // file names: when none could be loaded they would be saved as a density
     // of 0 and, with the potential reset, no pairs at all, and when another
-    // one is loaded, as that one's beside the name of a file that does not
-    // hold them; a set read while none could be loaded lacks its pairs also
-    // once one is.  (A file that names no configuration keeps its density
-    // and has no atom-type pairs.)
+    // one is in memory, as that one's beside the name of a file that does
+    // not hold them.  The pairs are those of the configuration in memory
+    // when they were read: a set read while none was loaded, or built for
+    // other atom types, lacks the pairs of the one in memory now.  (A file
+    // that names no configuration keeps its density and has no atom-type
+    // pairs.)
     if (names_configuration(ctx) && !names_loaded_configuration(ctx)) {
         input.abandon();
         const int ka = t.search_for_symbol("fnameato");
-        out << nothing(prompt, "no configuration could be loaded from " + std::string(trim_blanks(t.value(ka))) +
-                                   " (set fnameato, then fnamepcof)");
+        const std::string named(trim_blanks(t.value(ka)));
+        const std::optional<std::string> file = named_configuration_file(ctx);
+        if (ctx.cfg_source.empty() || file == ctx.cfg_failed) {
+            out << nothing(prompt,
+                           "no configuration could be loaded from " + named + " (set fnameato, then fnamepcof)");
+        } else {
+            out << nothing(prompt, "the configuration in memory came from " + ctx.cfg_source + ", not from " +
+                                       file.value_or(named) + " (set fnameato, then fnamepcof)");
+        }
         return false;
     }
-    if (ctx.pcof.lacks_configuration) {
+    if (ctx.pcof.built_types != atom_type_labels(ctx.cfg)) {
         input.abandon();
-        out << nothing(prompt, "the atom pairs were read while no configuration was loaded (set fnamepcof again)");
+        if (ctx.pcof.built_from.empty()) {
+            out << nothing(prompt,
+                           "the atom pairs were read while no configuration was loaded (set fnamepcof again)");
+        } else {
+            out << nothing(prompt, "the atom pairs were built for the atom types of " + ctx.pcof.built_from +
+                                       ", not for those of " + ctx.cfg_source + " (set fnamepcof again)");
+        }
         return false;
     }
     word_table w;

@@ -49,10 +49,12 @@ void write_pcof(run_context& ctx, std::ostream& s);
 // (not yet in place), writes the .pcof file named by fnamepcof and, when
 // the box holds molecules, the configuration under the name it was read
 // from; all go in place together or none does.  False, with a message,
-// when nothing was saved: also when no .pcof file is named, when the
-// configuration that fnameato names is not the one loaded (it could not be
-// loaded, or another one is), and when no configuration could be loaded
-// when the pairs were read (its density and atom-type pairs are unknown).
+// when nothing was saved: also when no .pcof file is named, when the file
+// that fnameato names (in the input folder of the moment) is not the one
+// the configuration in memory came from (it could not be loaded, or another
+// one is in memory), and when the pairs were read while no configuration
+// was loaded or one with other atom types (they lack the pairs of the one
+// in memory).
 bool save_files_korv(run_context& ctx, safe_file_writer& input);
 
 }  // namespace suite

@@ -27,9 +27,11 @@ struct pair_potential_set {
     int ncoeffp = 0;                // coefficients per pair
     std::vector<pcof_pair> pairs;   // pair j is pairs[j - 1]
     std::vector<int> typepair;      // [type pair of the configuration]: its pair (index 0 unused)
-    // The set was read while the configuration named by the input file could
-    // not be loaded: it lacks that configuration's atom-type pairs.
-    bool lacks_configuration = false;
+    // The configuration in memory when the set was built, whose atom-type
+    // pairs it holds: the full name of its file (empty: none was loaded) and
+    // its atom-type labels in label order.
+    std::string built_from;
+    std::vector<std::string> built_types;
 
     int npairs() const { return static_cast<int>(pairs.size()); }
 };

@@ -178,14 +178,18 @@ void delete_file(run_context& ctx) {
     run_command(ctx, build_command(ctx, host::del, full));
 }
 
-std::string get_full_filename(const run_context& ctx, std::string_view name) {
+std::optional<std::string> full_filename_if_fits(const run_context& ctx, std::string_view name) {
     const std::string& sep = ctx.separator();
     const bool has_sep = sep.empty() || name.find(sep) != std::string_view::npos;
     if (has_sep || ctx.dirs.input.empty()) return std::string(name);
     std::string full = ctx.dirs.input + std::string(name);
-    if (full.size() > static_cast<std::size_t>(text_width))
-        stop_program("The file name is longer than 256 characters: " + full);
+    if (full.size() > static_cast<std::size_t>(text_width)) return std::nullopt;
     return full;
+}
+
+std::string get_full_filename(const run_context& ctx, std::string_view name) {
+    if (auto full = full_filename_if_fits(ctx, name)) return std::move(*full);
+    stop_program("The file name is longer than 256 characters: " + ctx.dirs.input + std::string(name));
 }
 
 namespace {

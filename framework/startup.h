@@ -1,6 +1,7 @@
 // Program start-up, folders, name resolution and outside commands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ void delete_file(run_context& ctx);
 // A name with the separator in it (or with no input folder, or no separator
 // configured) is used as given; any other is put after the input folder.
 std::string get_full_filename(const run_context& ctx, std::string_view name);
+
+// The same, or nothing when the full name would be longer than 256
+// characters (where get_full_filename stops the program).
+std::optional<std::string> full_filename_if_fits(const run_context& ctx, std::string_view name);
 
 // The path as one word for the command processor: between the configured
 // quote texts, with anything that could end the quoting or start an

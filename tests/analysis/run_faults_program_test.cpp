@@ -62,15 +62,6 @@ std::string input_text(const std::string& program) {
     return "r" + in.extension + "               Title of this file\nfnameato    box.ato\n" + in.settings + "q\n";
 }
 
-// Every file of the folder with its contents.
-std::map<std::string, std::string> folder_files(const std::filesystem::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        if (e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
-    }
-    return files;
-}
-
 TEST(AnalysisRunFaults, AValueThatFailsItsCheckEndsTheRunAtItsLineBeforeAnythingIsWritten) {
     struct bad_line {
         std::string program, parameter, line;
@@ -268,10 +259,8 @@ TEST(AnalysisRunFaults, ASetWhoseLastRenameFailsPutsItsFirstFileBackOrSaysWhereI
         const auto files_before = folder_files(dir.path());
         const auto names_before = names_in(dir.path());
 
-        run_settings refusing = preloading("librefuse_rename.so");
         // The input file's rename, and the renames from second names.
-        refusing.environment.push_back(std::string("REFUSE_RENAME=r.PARTIALS.dat") +
-                                       (c.refuse_put_back ? ":.old" : ""));
+        const auto refusing = refusing_renames(std::string("r.PARTIALS.dat") + (c.refuse_put_back ? ":.old" : ""));
         const auto r = run_program(program_path("partials"), {dir.with_separator(), "partials", "r"}, "", dir.path(),
                                    refusing);
         EXPECT_EQ(r.status, 1) << r.output;

@@ -285,6 +285,45 @@ TEST(ColumnFiles, AWriteThatCannotStartLeavesNothing) {
     EXPECT_EQ(count_files(dir), 0);
 }
 
+// A set of 101 distributions is two files that replace the old ones
+// together: the first is renamed over its target first.  When the rename of
+// the second fails (a preloaded library refuses it, as a failing disk
+// refuses a rename after every check before it passed), the first file's old
+// one is put back, or the new first file removed.  When that fails as well,
+// the program ends naming what is left where, and the files are so.
+TEST(ColumnFiles, ASetWhoseUndoingFailsSaysWhatIsLeftWhere) {
+    const auto write_set = [](const temp_folder& dir, const char* value, const run_settings& settings = {}) {
+        return run_program(driver_path("column_set_driver"), {dir.with_separator() + "x.g", "101", value}, "",
+                           dir.path(), settings);
+    };
+    for (const undo_failure& c : undo_failures("x.g01", "x.g02")) {
+        SCOPED_TRACE(c.what);
+        temp_folder straight;
+        ASSERT_EQ(write_set(straight, "2").status, 0);
+        temp_folder dir;
+        if (c.old_file) {
+            ASSERT_EQ(write_set(dir, "1").status, 0);
+        }
+        const auto before = folder_files(dir.path());
+
+        const auto r = write_set(dir, "2", refusing_renames(c.renames, c.unlinks));
+        EXPECT_EQ(r.status, 1) << r.output;
+
+        // The new first file stays; an old one keeps its second name.
+        const auto after = folder_files(dir.path());
+        const std::string kept = kept_name(after, "x.g01");
+        EXPECT_EQ(kept.empty(), !c.old_file) << r.output;
+        EXPECT_NE(r.output.find("\nw_int> Cannot write " + dir.with_separator() + "x.g02 (Input/output error): " +
+                                c.left(dir.with_separator(), kept) + "\n"),
+                  std::string::npos)
+            << r.output;
+        auto expected = before;
+        expected["x.g01"] = read_file(straight / "x.g01");
+        if (c.old_file) expected[kept] = before.at("x.g01");
+        EXPECT_EQ(after, expected);
+    }
+}
+
 TEST(ColumnFiles, CountsTheDistributionsOfASet) {
     struct count_case {
         int ncols;

@@ -130,45 +130,68 @@ void write_box_and_input(const temp_folder& dir) {
     write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\nfnameato    box.ato\nfnamepcof   r\nq\n");
 }
 
-// The files of a folder, by name.
-std::map<std::string, std::string> folder_files(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& name : folder_names(dir)) files[name] = read_file(dir / name);
-    return files;
+// `text` with each "@/" replaced by the folder `dir`.
+std::string in_folder(const temp_folder& dir, std::string text) {
+    for (auto at = text.find("@/"); at != std::string::npos; at = text.find("@/", at))
+        text.replace(at, 2, dir.with_separator());
+    return text;
 }
 
 // A configuration is loaded, then fnameato names another file.  A file that
 // is missing, does not read, or whose box cannot be used (an edge of 1e15 A
 // overflows the volume) leaves the configuration loaded before: saved
 // beside that name, the input file would name a file that does not hold the
-// density and pairs saved with it.  The save is refused and every file kept
-// as it was, until fnameato names the configuration loaded again (typed, or
-// put back with "n") or another one that loads; the files are then those of
-// a run that went there straight.
+// density and pairs saved with it.  So does a name put back with "n", and
+// the same name after cd, which names the file of that name in the new input
+// folder (here b, which holds another box, or c, which holds none).  Pairs
+// read for the configuration loaded before lack those of one with other atom
+// types (water's OW and HW).  The save is refused and every file kept as it
+// was, in every folder, until fnameato names the configuration in memory
+// again (typed, or put back with "n") or another one that loads and has the
+// same atom types; the files are then those of a run that went there
+// straight.
 TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
     std::string huge = tiny_box;
     huge.replace(huge.find("10.0"), 4, "1e15");
     std::string other = tiny_box;
     other.replace(other.find("10.0"), 4, "12.0");
-    const auto refused = [](const std::string& name) {
-        return "\nSetup korv> Nothing saved: no configuration could be loaded from " + name +
-               " (set fnameato, then fnamepcof) - the files on disk have not been changed.\n";
+    const std::string water = read_file(std::string(SUITE_SOURCE_DIR) + "/examples/water.ato");
+    const auto refused = [](const std::string& why) {
+        return "\nSetup korv> Nothing saved: " + why + " - the files on disk have not been changed.\n";
+    };
+    const auto unloaded = [&](const std::string& name) {
+        return refused("no configuration could be loaded from " + name + " (set fnameato, then fnamepcof)");
+    };
+    const auto in_memory = [&](const std::string& loaded, const std::string& named) {
+        return refused("the configuration in memory came from @/" + loaded + ", not from @/" + named +
+                       " (set fnameato, then fnamepcof)");
     };
     struct case_ {
         std::string name;
         std::string answers;
-        std::vector<std::string> said;  // in this order
+        std::vector<std::string> said;  // in this order ("@/": the folder)
         const char* straight;           // the answers of a run that saves the same (nullptr: refused)
+        std::string folder = "";        // where the refused save would have gone, in the folder
     };
     const std::vector<case_> cases = {
-        {"broken", "fnameato broken\nsave\ny\nq\n", {"No atoms were read from this file", refused("broken.ato")},
+        {"broken", "fnameato broken\nsave\ny\nq\n", {"No atoms were read from this file", unloaded("broken.ato")},
          nullptr},
         {"huge", "fnameato huge\nsave\ny\nq\n",
-         {"huge.ato cannot be used: " + unusable_edges.front().values, refused("huge.ato")}, nullptr},
-        {"missing", "fnameato missing\nsave\ny\nq\n", {"Problems with file ", refused("missing.ato")}, nullptr},
-        {"missing, the pairs read again", "fnameato missing\nfnamepcof r\nsave\ny\nq\n", {refused("missing.ato")},
+         {"huge.ato cannot be used: " + unusable_edges.front().values, unloaded("huge.ato")}, nullptr},
+        {"missing", "fnameato missing\nsave\ny\nq\n", {"Problems with file ", unloaded("missing.ato")}, nullptr},
+        {"missing, the pairs read again", "fnameato missing\nfnamepcof r\nsave\ny\nq\n", {unloaded("missing.ato")},
          nullptr},
-        {"another loaded, the name put back", "fnameato other\nn\nsave\ny\nq\n", {refused("box.ato")}, nullptr},
+        {"another loaded, the name put back", "fnameato other\nn\nsave\ny\nq\n", {in_memory("other.ato", "box.ato")},
+         nullptr},
+        {"after cd into a folder with another box", "cd b\nsave\nq\n", {in_memory("box.ato", "b/box.ato")}, nullptr,
+         "b/"},
+        {"after cd into a folder without one", "cd c\nsave\nq\n", {in_memory("box.ato", "c/box.ato")}, nullptr, "c/"},
+        {"other atom types", "fnameato water\nsave\ny\nq\n",
+         {refused("the atom pairs were built for the atom types of @/box.ato, not for those of @/water.ato (set "
+                  "fnamepcof again)")},
+         nullptr},
+        {"other atom types, the name put back", "fnameato water\nn\nsave\ny\nq\n",
+         {in_memory("water.ato", "box.ato")}, nullptr},
         {"missing, the name put back", "fnameato missing\nn\nsave\ny\ne\n", {}, "save\ny\ne\n"},
         {"broken, then the one loaded", "fnameato broken\nfnameato box\nsave\ny\ne\n", {}, "save\ny\ne\n"},
         {"missing, then another that loads", "fnameato missing\nfnameato other\nsave\ny\ne\n", {},
@@ -176,13 +199,18 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
         // The pairs come from the configuration in memory, the one named again.
         {"missing, the pairs read, then the one loaded", "fnameato missing\nfnamepcof r\nfnameato box\nsave\ny\ne\n",
          {}, "fnamepcof r\nsave\ny\ne\n"},
+        {"cd there and back", "cd b\ncd ..\nsave\ny\ne\n", {}, "save\ny\ne\n"},
     };
     const auto lay_out = [&](const temp_folder& dir) {
         write_box_and_input(dir);
         write_file(dir / "broken.ato", "this is not a configuration\n");
         write_file(dir / "huge.ato", huge);
         write_file(dir / "other.ato", other);
+        write_file(dir / "water.ato", water);
         write_file(dir / "hostcmds.txt", unix_hostcmds());
+        fs::create_directory(dir / "b");
+        write_file(dir / "b" / "box.ato", other);
+        fs::create_directory(dir / "c");
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,10 +218,11 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
         lay_out(dir);
         const auto before = folder_files(dir.path());
         const auto r = run_setup(dir, {"korv", "r"}, c.answers);
-        std::vector<std::string> said = c.said;
         if (!c.straight) {
             EXPECT_EQ(r.status, 1) << r.output;
-            said.push_back("\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
+            std::vector<std::string> said;
+            for (const auto& text : c.said) said.push_back(in_folder(dir, text));
+            said.push_back("\nSetup korv> Not saved: the last save of \"" + dir.with_separator() + c.folder +
                            "r.KORV.inp\" failed.\n");
             expect_in_order(r.output, said);
             EXPECT_EQ(folder_files(dir.path()), before);
@@ -237,6 +266,52 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
         EXPECT_EQ(read_file(dir / "box.ato"), box);
         EXPECT_EQ(folder_names(dir.path()),
                   (std::vector<std::string>{"box.ato", "hostcmds.txt", "r.KORV.inp", "r.pcof"}));
+    }
+}
+
+// The input file goes in place first, then the .pcof and .ato files.  When
+// the rename of the .pcof file fails after the input file's went through (a
+// preloaded library refuses it, as a failing disk refuses a rename after
+// every check before it passed), the old input file is put back, or the new
+// one removed.  When that fails as well, the message says what is left
+// where, and the files are so.
+TEST(KorvProgram, ASaveWhoseUndoingFailsSaysWhatIsLeftWhere) {
+    for (const undo_failure& c : undo_failures("r.KORV.inp", "r.pcof")) {
+        SCOPED_TRACE(c.what);
+        const auto lay_out = [&c](const temp_folder& dir) {
+            write_box_and_input(dir);
+            write_file(dir / "hostcmds.txt", unix_hostcmds());
+            if (c.old_file) {
+                ASSERT_EQ(run_setup(dir, {"korv", "r"}, "save\ny\ne\n").status, 0);
+            } else {
+                fs::remove(dir / "r.KORV.inp");
+            }
+        };
+        const std::string answers =
+            std::string("fnameato box\nfnamepcof r\nnq 300\nsave\n") + (c.old_file ? "y\n" : "") + "e\nq\n";
+        temp_folder straight;
+        lay_out(straight);
+        ASSERT_EQ(run_setup(straight, {"korv", "r"}, answers).status, 0);
+
+        temp_folder dir;
+        lay_out(dir);
+        const auto before = folder_files(dir.path());
+        const auto r = run_setup(dir, {"korv", "r"}, answers, refusing_renames(c.renames, c.unlinks));
+        EXPECT_EQ(r.status, 1) << r.output;
+
+        // The new input file stays; an old one keeps its second name.
+        const auto after = folder_files(dir.path());
+        const std::string kept = kept_name(after, "r.KORV.inp");
+        EXPECT_EQ(kept.empty(), !c.old_file) << r.output;
+        EXPECT_NE(r.output.find("\nSetup korv> Nothing saved: cannot write " + dir.with_separator() +
+                                "r.pcof: Input/output error - " + c.left(dir.with_separator(), kept) + ".\n"),
+                  std::string::npos)
+            << r.output;
+        // Everything else is as it was: the .pcof file, the configuration.
+        auto expected = before;
+        expected["r.KORV.inp"] = read_file(straight / "r.KORV.inp");
+        if (c.old_file) expected[kept] = before.at("r.KORV.inp");
+        EXPECT_EQ(after, expected);
     }
 }
 
@@ -308,6 +383,29 @@ TEST(KorvProgram, ASaveIsRefusedWhileTheConfigurationNamedCannotBeLoaded) {
         EXPECT_EQ(read_file(dir / "r.KORV.inp"), renamed);
         EXPECT_EQ(read_file(dir / "r.pcof"), pcof);
     }
+}
+
+// An input file written by hand may name its .pcof file before its
+// configuration: the pairs are then read while none is loaded, and lack
+// those of the configuration loaded after them.  Nothing is saved until the
+// pairs are read again; the files are then those of the usual order.
+TEST(KorvProgram, PairsReadBeforeTheConfigurationAreSavedOnlyOnceReadAgain) {
+    temp_folder dir;
+    write_file(dir / "box.ato", tiny_box);
+    write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\nfnamepcof   r\nfnameato    box.ato\nq\n");
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    const auto before = folder_files(dir.path());
+    const auto r = run_setup(dir, {"korv", "r"}, "save\ny\nq\n");
+    EXPECT_EQ(r.status, 1) << r.output;
+    expect_in_order(r.output, {"\nSetup korv> Nothing saved: the atom pairs were read while no configuration was "
+                               "loaded (set fnamepcof again) - the files on disk have not been changed.\n"});
+    EXPECT_EQ(folder_files(dir.path()), before);
+
+    ASSERT_EQ(run_setup(dir, {"korv", "r"}, "fnamepcof r\nsave\ny\ne\n").status, 0);
+    temp_folder usual;
+    write_box_and_input(usual);
+    ASSERT_EQ(run_setup(usual, {"korv", "r"}, "save\ny\ne\n").status, 0);
+    EXPECT_EQ(folder_files(dir.path()), folder_files(usual.path()));
 }
 
 TEST(KorvProgram, APcofFileInAFolderWithADotInItsNameKeepsItsName) {

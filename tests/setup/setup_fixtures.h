@@ -18,11 +18,11 @@ namespace suite::testing {
 // setup started in `dir` (which gets the usual hostcmds.txt) with the input
 // folder, the program word and `words` on its command line.
 inline run_result run_setup(const temp_folder& dir, const std::vector<std::string>& words,
-                            const std::string& input) {
+                            const std::string& input, const run_settings& settings = {}) {
     write_file(dir / "hostcmds.txt", unix_hostcmds());
     std::vector<std::string> args = {dir.with_separator(), "setup"};
     args.insert(args.end(), words.begin(), words.end());
-    return run_program(program_path("setup"), args, input, dir.path());
+    return run_program(program_path("setup"), args, input, dir.path(), settings);
 }
 
 // A Fortran text literal.

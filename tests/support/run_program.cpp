@@ -189,6 +189,13 @@ run_settings preloading(const std::string& library) {
     return s;
 }
 
+run_settings refusing_renames(const std::string& renames, const std::string& unlinks) {
+    run_settings s = preloading("librefuse_rename.so");
+    s.environment.push_back("REFUSE_RENAME=" + renames);
+    s.environment.push_back("REFUSE_UNLINK=" + unlinks);
+    return s;
+}
+
 run_settings child_signal_ignored() {
     run_settings s;
     s.ignored_signals = {SIGCHLD};
@@ -218,6 +225,19 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> folder_files(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().lexically_relative(folder).string();
+        if (e.is_directory()) {
+            files[name + "/"] = "";
+        } else if (e.is_regular_file()) {
+            files[name] = read_file(e.path());
+        }
+    }
+    return files;
 }
 
 temp_folder::temp_folder() {
@@ -272,6 +292,25 @@ std::string unix_hostcmds() {
            "system_binaries      /usr/local/bin\n"
            "system_pgout         /png\n"
            "system_quotes        \"\n";
+}
+
+std::string kept_name(const std::map<std::string, std::string>& files, const std::string& name) {
+    for (const auto& [file, text] : files) {
+        if (file.starts_with(name + ".old")) return file;
+    }
+    return "";
+}
+
+std::string undo_failure::left(const std::string& folder, const std::string& kept) const {
+    if (old_file)
+        return "the old file " + folder + first + " could not be put back (Input/output error): it is kept as " +
+               folder + kept;
+    return "the new file " + folder + first + " could not be removed (Input/output error)";
+}
+
+std::vector<undo_failure> undo_failures(const std::string& first, const std::string& failing) {
+    return {{"an old file not put back", true, failing + ":.old", "", first},
+            {"a new file not removed", false, failing, first, first}};
 }
 
 }  // namespace suite::testing

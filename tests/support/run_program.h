@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -38,6 +39,12 @@ run_settings child_signal_ignored();
 // told not to mind.
 run_settings preloading(const std::string& library);
 
+// Settings that make the renames fail whose names hold one of the texts
+// `renames`, and the removals whose names hold one of the texts `unlinks`
+// (texts separated by colons), with an input/output error as a failing disk
+// gives: the preloaded library refuse_rename.
+run_settings refusing_renames(const std::string& renames, const std::string& unlinks = "");
+
 // Starts `program` (a path) in folder `cwd` with `args`, feeds `input` on its
 // standard input and collects what it prints.  The program starts with every
 // signal at its default disposition, as from a shell that sets no trap.
@@ -60,6 +67,34 @@ run_result run_program_stopped(const std::string& program, const std::vector<std
 
 // The names in a folder, sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
+
+// Every file of a folder and of the folders in it with its contents, by its
+// name within the folder ("b/box.ato"); a folder by its name and a final
+// separator, with no contents.  A symbolic link that leads nowhere is left
+// out.
+std::map<std::string, std::string> folder_files(const std::filesystem::path& folder);
+
+// The name in `files` (as folder_files gives them) under which the old file
+// `name` is kept while a set of files goes in place ("name.oldXXXXXX");
+// empty when there is none.
+std::string kept_name(const std::map<std::string, std::string>& files, const std::string& name);
+
+// The two ways in which putting a set of files in place can fail to be
+// undone: the rename of `failing` fails after `first` went in place, and then
+// the old `first` cannot be put back, or the new `first` (which replaced no
+// file) cannot be removed.  Each gives the renames and removals to refuse
+// (refusing_renames) and what the message says is left on disk.
+struct undo_failure {
+    std::string what;
+    bool old_file;        // `first` replaced an old file
+    std::string renames;  // the renames refused
+    std::string unlinks;  // the removals refused
+    std::string first;
+    // What is left, for the set in `folder` (with its separator), the old
+    // file kept as `kept` (a name in that folder).
+    std::string left(const std::string& folder, const std::string& kept) const;
+};
+std::vector<undo_failure> undo_failures(const std::string& first, const std::string& failing);
 
 // Path of a suite program or of a test driver.
 std::string program_path(const std::string& name);
