@@ -317,10 +317,7 @@ TEST(ColumnFiles, ASetWhoseUndoingFailsSaysWhatIsLeftWhere) {
                                 c.left(dir.with_separator(), kept) + "\n"),
                   std::string::npos)
             << r.output;
-        auto expected = before;
-        expected["x.g01"] = read_file(straight / "x.g01");
-        if (c.old_file) expected[kept] = before.at("x.g01");
-        EXPECT_EQ(after, expected);
+        EXPECT_EQ(after, c.files_left(before, read_file(straight / "x.g01"), kept));
     }
 }
 

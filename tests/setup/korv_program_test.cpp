@@ -308,10 +308,7 @@ TEST(KorvProgram, ASaveWhoseUndoingFailsSaysWhatIsLeftWhere) {
                   std::string::npos)
             << r.output;
         // Everything else is as it was: the .pcof file, the configuration.
-        auto expected = before;
-        expected["r.KORV.inp"] = read_file(straight / "r.KORV.inp");
-        if (c.old_file) expected[kept] = before.at("r.KORV.inp");
-        EXPECT_EQ(after, expected);
+        EXPECT_EQ(after, c.files_left(before, read_file(straight / "r.KORV.inp"), kept));
     }
 }
 

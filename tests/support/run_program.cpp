@@ -308,6 +308,15 @@ std::string undo_failure::left(const std::string& folder, const std::string& kep
     return "the new file " + folder + first + " could not be removed (Input/output error)";
 }
 
+std::map<std::string, std::string> undo_failure::files_left(const std::map<std::string, std::string>& before,
+                                                             const std::string& first_text,
+                                                             const std::string& kept) const {
+    auto files = before;
+    files[first] = first_text;
+    if (old_file) files[kept] = before.at(first);
+    return files;
+}
+
 std::vector<undo_failure> undo_failures(const std::string& first, const std::string& failing) {
     return {{"an old file not put back", true, failing + ":.old", "", first},
             {"a new file not removed", false, failing, first, first}};

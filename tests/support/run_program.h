@@ -93,6 +93,10 @@ struct undo_failure {
     // What is left, for the set in `folder` (with its separator), the old
     // file kept as `kept` (a name in that folder).
     std::string left(const std::string& folder, const std::string& kept) const;
+    // The files then on disk (as folder_files gives them): those `before`,
+    // with `first` holding `first_text`, and an old `first` kept as `kept`.
+    std::map<std::string, std::string> files_left(const std::map<std::string, std::string>& before,
+                                                  const std::string& first_text, const std::string& kept) const;
 };
 std::vector<undo_failure> undo_failures(const std::string& first, const std::string& failing);
 
