@@ -32,24 +32,31 @@ const record_layout label_read{"(1x,a3)"};
 
 std::string text_of(long long v) { return std::to_string(v); }
 
-std::string outside(const char* what, int value, const char* owner, int index, int first,
-                    int last) {
-    return std::string(what) + " " + text_of(value) + " of " + owner + " " + text_of(index) +
-           " lies outside its molecule (atoms " + text_of(first) + " to " + text_of(last) + ")";
-}
-
-// The partner, axis and member numbers of each molecule as the file holds
-// them.  The reader moves the numbers of molecule m by shifts[m] before the
-// checks; a fault names the number before that move.  Without shifts (the
-// writer) the numbers are named as they stand.
+// Names a partner, axis or member number that lies outside its molecule.
+// The reader moves the numbers of molecule m by shifts[m] before the checks;
+// its messages name the number as the file holds it, the atom or group by
+// its place in the molecule, and the molecule's atoms in the numbering the
+// file uses for that molecule.  Without shifts (the writer) numbers, atoms
+// and groups are named as they stand in the configuration.
 class held_numbers {
 public:
     held_numbers() = default;
     explicit held_numbers(std::span<const long long> shifts) : shifts_(shifts) {}
-    int operator()(int m, int v) const {
-        if (shifts_.empty()) return v;
+
+    // `value` belongs to atom or group `index` of the configuration, which
+    // is the `place`-th of molecule m (atoms first..last).
+    std::string outside(const char* what, int value, const char* owner, int index, int place, int m, int first,
+                        int last) const {
+        const std::string named = std::string(what) + " ";
+        if (shifts_.empty())
+            return named + text_of(value) + " of " + owner + " " + text_of(index) + " lies outside its molecule (atoms " +
+                   text_of(first) + " to " + text_of(last) + ")";
+        const long long shift = shifts_[static_cast<std::size_t>(m)];
         // Undoes the move, which wrapped around the integers as this does.
-        return static_cast<int>(v - shifts_[static_cast<std::size_t>(m)]);
+        const int held = static_cast<int>(value - shift);
+        return named + text_of(held) + " of " + owner + " " + text_of(place) + " of molecule " + text_of(m) +
+               " lies outside that molecule (numbered " + text_of(first - shift) + " to " + text_of(last - shift) +
+               " in this file)";
     }
 
 private:
@@ -83,7 +90,7 @@ std::string partners_fault(const configuration& cfg, int m, const held_numbers& 
                    text_of(max_partners);
         for (int k = 1; k <= n; ++k) {
             const int j = mi.partner(i, k);
-            if (j < first || j > last) return outside("partner", held(m, j), "atom", i, first, last);
+            if (j < first || j > last) return held.outside("partner", j, "atom", i, i - first + 1, m, first, last);
             if (j == i && own == 0) own = i;
         }
     }
@@ -105,11 +112,11 @@ std::string groups_fault(const configuration& cfg, int m, int group, const held_
             return "member count " + text_of(n) + " of group " + text_of(g) + " outside 0 to " +
                    text_of(max_members);
         for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
-            if (a < first || a > last) return outside("axis atom", held(m, a), "group", g, first, last);
+            if (a < first || a > last) return held.outside("axis atom", a, "group", g, g - group, m, first, last);
         }
         for (int k = 1; k <= n; ++k) {
             const int j = mi.group_member(g, k);
-            if (j < first || j > last) return outside("member", held(m, j), "group", g, first, last);
+            if (j < first || j > last) return held.outside("member", j, "group", g, g - group, m, first, last);
         }
     }
     return {};
@@ -837,6 +844,16 @@ struct molecule_numbers {
     int first, last, g0, ng;
     int offset = 0;
 
+    // Molecule m, whose groups follow the first g0, as a file just read
+    // holds its numbers, or as the file about to be written will hold them.
+    static molecule_numbers as_read(const configuration& cfg, int m, int g0) {
+        return {cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], g0, cfg.ci.mol_ngroups[m], 0};
+    }
+    static molecule_numbers to_write(const configuration& cfg, int m, int g0) {
+        const int first = cfg.ci.mol_first[m];
+        return {cfg, first, cfg.ci.mol_last[m], g0, cfg.ci.mol_ngroups[m], first - 1};
+    }
+
     template <class F>
     void each(F f) const {
         for_each_number(cfg, first, last, g0, ng, [&](int v) { f(v - offset); });
@@ -907,6 +924,31 @@ struct molecule_numbers {
     }
 };
 
+// For a molecule whose numbers fit no reading: of the shifts given, in the
+// order that breaks ties, the first that leaves the fewest numbers outside
+// the molecule and still some (one that leaves none is no reading and names
+// nothing).  The checks after the renumbering then name a number that lies
+// outside the molecule in the numbering that explains most of the others.
+long long fewest_outside(const molecule_numbers& numbers, const molecule_numbers::span_of_numbers& span,
+                         std::initializer_list<long long> shifts) {
+    long long best = 0;
+    long long fewest = -1;
+    for (const long long shift : shifts) {
+        if (span.fit(shift, numbers.first, numbers.last)) continue;
+        long long out = 0;
+        numbers.each([&](int v) { out += v + shift < numbers.first || v + shift > numbers.last; });
+        if (fewest < 0 || out < fewest) {
+            fewest = out;
+            best = shift;
+        }
+    }
+    return best;
+}
+
+// How the file as a whole numbers: every molecule fits when counted from its
+// own first atom, as the writer writes, or some molecule does not.
+enum class file_numbering { as_written, other };
+
 // The shift that turns one molecule's numbers into atom numbers of the whole
 // configuration.  Three readings, each moving all its numbers together:
 //   (a) counted from the molecule's first atom, as the writer writes them;
@@ -920,7 +962,9 @@ struct molecule_numbers {
 //   case                                                   reading taken
 //   -----------------------------------------------------  ------------------------
 //   no numbers at all                                      none: nothing moves
-//   nothing fits                                           (b), refused afterwards
+//   nothing fits (refused afterwards)                      of (b), (a), (c) and no move (the
+//                                                          file's own numbers), the first
+//                                                          leaving fewest outside
 //   only one reading fits                                  that one
 //   several fit; one has no atom that is its own partner   that one
 //   still tied; one has symmetric lists                    that one
@@ -937,8 +981,9 @@ struct molecule_numbers {
 // The writer asks the same of the numbers it is about to write, so that it
 // never writes a molecule that would be read back otherwise.
 long long reading_shift(const molecule_numbers& numbers, const molecule_numbers::span_of_numbers& span,
-                        bool as_written, std::vector<std::pair<int, int>>& scratch) {
+                        file_numbering numbering, std::vector<std::pair<int, int>>& scratch) {
     if (!span.any) return 0;
+    const bool as_written = numbering == file_numbering::as_written;
     const auto start = numbers.partners_start();
     const long long from_first = numbers.first - 1LL;
     const long long by_smallest = start.any ? numbers.first - static_cast<long long>(start.smallest) : 0;
@@ -951,7 +996,7 @@ long long reading_shift(const molecule_numbers& numbers, const molecule_numbers:
         if (span.fit(shift, numbers.first, numbers.last) && std::find(fitting, fitting + nfit, shift) == fitting + nfit)
             fitting[nfit++] = shift;
     }
-    if (nfit == 0) return by_smallest;
+    if (nfit == 0) return fewest_outside(numbers, span, {order[0], order[1], order[2], 0});
     if (nfit == 1) return fitting[0];
     long long shift = fitting[0];
     std::optional<molecule_numbers::lists_quality> best;
@@ -968,27 +1013,25 @@ long long reading_shift(const molecule_numbers& numbers, const molecule_numbers:
 // Renumbers every molecule of a configuration just read and returns the
 // shift each molecule m was moved by (element m).
 std::vector<long long> renumber(configuration& cfg) {
-    const auto numbers_of = [&cfg](int m, int group) {
-        return molecule_numbers{cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], group, cfg.ci.mol_ngroups[m]};
-    };
     const auto nmol = static_cast<std::size_t>(std::max(cfg.ci.nmol, 0));
     // A file whose every molecule fits when counted from its own first atom
     // is numbered as the writer writes; that decides the molecules that the
     // lists leave undecided.
     std::vector<molecule_numbers::span_of_numbers> spans(nmol + 1);
-    bool as_written = true;
+    bool as_written = true;  // so far
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
-        const molecule_numbers numbers = numbers_of(m, group);
+        const molecule_numbers numbers = molecule_numbers::as_read(cfg, m, group);
         const auto& span = spans[static_cast<std::size_t>(m)] = numbers.numbers_span();
         as_written = as_written && span.fit(numbers.first - 1LL, numbers.first, numbers.last);
         group += numbers.ng;
     }
 
+    const file_numbering numbering = as_written ? file_numbering::as_written : file_numbering::other;
     std::vector<long long> shifts(nmol + 1, 0);
     std::vector<std::pair<int, int>> scratch;
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
-        const molecule_numbers numbers = numbers_of(m, group);
-        const long long shift = reading_shift(numbers, spans[static_cast<std::size_t>(m)], as_written, scratch);
+        const molecule_numbers numbers = molecule_numbers::as_read(cfg, m, group);
+        const long long shift = reading_shift(numbers, spans[static_cast<std::size_t>(m)], numbering, scratch);
         if (shift != 0)
             for_each_number(cfg, numbers.first, numbers.last, group, numbers.ng,
                             [shift](int& v) { v = static_cast<int>(v + shift); });
@@ -1005,12 +1048,12 @@ std::vector<long long> renumber(configuration& cfg) {
 std::string reading_fault(const configuration& cfg) {
     std::vector<std::pair<int, int>> scratch;
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
-        const int first = cfg.ci.mol_first[m];
-        const molecule_numbers numbers{cfg, first, cfg.ci.mol_last[m], group, cfg.ci.mol_ngroups[m], first - 1};
+        const auto numbers = molecule_numbers::to_write(cfg, m, group);
+        const int first = numbers.first;
         group += numbers.ng;
         const auto span = numbers.numbers_span();
         if (!span.any) continue;  // nothing to read back
-        const long long shift = reading_shift(numbers, span, true, scratch);
+        const long long shift = reading_shift(numbers, span, file_numbering::as_written, scratch);
         if (shift == numbers.offset) continue;
         // Bonds as the file would hold them, and as they would be read; a
         // large molecule names its first ones and counts the rest.

@@ -758,20 +758,43 @@ std::string first_lines(int count) {
     return out;
 }
 
-// A number outside its molecule is named as the file holds it, whatever
-// reading the numbers of its molecule were moved by.  Molecule 2 (atoms 2 to
-// 4) after a lone atom: its partners, counted from its first atom, move by
-// 1; with a partner 10 below the one named, by 12 less that one.
-std::vector<bad_file> numbers_named_as_held() {
+// One number planted outside its molecule is the one named, as the file
+// holds it, with the molecule's atoms in the numbering the file uses for
+// it.  Molecule 2 is a chain of four atoms with one group, after a lone
+// atom, numbered from 1 within each molecule or through the whole file
+// (its atoms 2 to 5).  Planted below, above or far outside that range, in
+// atom 3's first partner, the first axis atom or the first member; the
+// molecule's last atom is named twice besides, so that no good number is
+// as suspect as the planted one.
+std::vector<bad_file> planted_numbers() {
+    struct numbering {
+        const char* name;
+        int lo;  // the molecule's first atom as the file numbers it
+    };
+    struct place {
+        const char* what;  // as the message names it
+        const char* owner;
+    };
     std::vector<bad_file> cases;
-    for (const int v : {-5, 0}) {
-        const std::string held = std::to_string(v);
-        cases.push_back({"partner " + held, numbered_file({lone_atom, {{{v, 2}, {1, 3}, {2, v - 10}}, {}, {}, {}}}),
-                         ato_bad_value, "partner " + held + " of atom 2 lies outside its molecule (atoms 2 to 4)"});
-        cases.push_back({"axis atom " + held, numbered_file({lone_atom, {{{2}, {1, 3}, {2}}, {{v, 2, {3}}}, {}, {}}}),
-                         ato_bad_value, "axis atom " + held + " of group 1 lies outside its molecule (atoms 2 to 4)"});
-        cases.push_back({"member " + held, numbered_file({lone_atom, {{{2}, {1, 3}, {2}}, {{1, 2, {3, v}}}, {}, {}}}),
-                         ato_bad_value, "member " + held + " of group 1 lies outside its molecule (atoms 2 to 4)"});
+    for (const numbering n : {numbering{"within", 1}, numbering{"through", 2}}) {
+        const int hi = n.lo + 3;
+        for (const int bad : {n.lo - 3, n.lo - 1, hi + 2, hi + 100000, n.lo - 100000}) {
+            for (const place p : {place{"partner", "atom 3"}, place{"axis atom", "group 1"},
+                                  place{"member", "group 1"}}) {
+                const int a = n.lo;  // the chain's atoms a..a+3
+                const std::string_view what = p.what;
+                numbered_molecule chain{{{a + 1}, {a, a + 2}, {what == "partner" ? bad : a + 1, a + 3}, {a + 2}},
+                                        {{what == "axis atom" ? bad : a + 1, a + 2,
+                                          {what == "member" ? bad : a + 2, a + 3}}},
+                                        {},
+                                        {}};
+                cases.push_back({std::string(p.what) + " " + std::to_string(bad) + " numbered " + n.name,
+                                 numbered_file({lone_atom, chain}), ato_bad_value,
+                                 std::string(p.what) + " " + std::to_string(bad) + " of " + p.owner +
+                                     " of molecule 2 lies outside that molecule (numbered " + std::to_string(n.lo) +
+                                     " to " + std::to_string(hi) + " in this file)"});
+            }
+        }
     }
     return cases;
 }
@@ -800,12 +823,14 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
         {"more partners than the capacity", with_line(6, "  201 2 1.0"), ato_bad_value,
          "partner count 201 above the limit of 200"},
         {"a partner outside its molecule", with_line(6, "  1  9 2.0"), ato_bad_value,
-         "partner 9 of atom 1 lies outside its molecule (atoms 1 to 2)"},
+         "partner 9 of atom 1 of molecule 1 lies outside that molecule (numbered 1 to 2 in this file)"},
         {"partner numbers at the integer limits", with_line(6, "  2 -2147483648 2.0 2147483647 1.0"),
-         ato_bad_value, "partner 2147483647 of atom 1 lies outside its molecule"},
+         ato_bad_value,
+         "partner 2147483647 of atom 1 of molecule 1 lies outside that molecule (numbered -2147483648 to "
+         "-2147483647 in this file)"},
         {"an axis atom outside its molecule",
          with_line(10, "  1\n ROT\n  1 7\n  1 2"), ato_bad_value,
-         "axis atom 7 of group 1 lies outside its molecule"},
+         "axis atom 7 of group 1 of molecule 1 lies outside that molecule (numbered 1 to 2 in this file)"},
         {"more members than the capacity", with_line(10, "  1\n ROT\n  1 2\n  201 1 2"), ato_bad_value,
          "member count 201 above the limit of 200"},
         {"an empty label line shifts the type blocks", with_line(4, ""), ato_ended_early,
@@ -821,7 +846,7 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
          numbered_file({{{{}, {2, 3}, {}, {}}, {}, {}, {}}}), ato_bad_value,
          "atom 2 of molecule 1 (atoms 1 to 4) is its own partner"},
     };
-    for (auto& c : numbers_named_as_held()) cases.push_back(std::move(c));
+    for (auto& c : planted_numbers()) cases.push_back(std::move(c));
     temp_folder dir;
     configuration before;
     ASSERT_EQ(load(before, fixture_path("mixture.ato")), 0);
