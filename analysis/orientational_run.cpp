@@ -101,29 +101,88 @@ axis_definition read_axis(run_context& ctx, std::string_view name, std::string_v
 
 bool computing_run(int nsumt) { return nsumt % 5 == 0; }
 
-lmn build_coefficient_list(const ylmfit_i& yi, std::ostream& out) {
-    lmn list;
-    static const record_layout entry_line{"(6(1x,i5))"};
-    // n = 0, step, 2 step, ... up to lmax; only 0 without a positive step.
-    auto next_n = [](long long n, int step) { return step > 0 ? n + step : LLONG_MAX; };
+namespace {
+
+// Calls f(l1, l2, l) for every index triple of the list, in list order, until
+// f returns false: l2 <= l1 with identical definitions, |l1 - l2| <= l <= l1 + l2.
+template <class F>
+void for_each_index_triple(const ylmfit_i& yi, F f) {
     for (const int l1 : yi.l1values) {
         for (const int l2 : yi.l2values) {
             if (yi.identical && l2 > l1) continue;
             for (const int l : yi.lvalues) {
                 const long long lo = l1 > l2 ? static_cast<long long>(l1) - l2 : static_cast<long long>(l2) - l1;
                 if (l < lo || l > static_cast<long long>(l1) + l2) continue;
-                for (long long n1 = 0; n1 <= l1; n1 = next_n(n1, yi.n1step)) {
-                    for (long long n2 = 0; n2 <= l2; n2 = next_n(n2, yi.n2step)) {
-                        if ((static_cast<long long>(l1) + l2 + l) % 2 != 0 && n1 == 0 && n2 == 0) continue;
-                        // A full list drops the rest.
-                        if (list.size() == ylmfit_max_coefficients) return list;
-                        list.add(l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
-                        out << entry_line(list.size(), l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
-                    }
-                }
+                if (!f(l1, l2, l)) return;
             }
         }
     }
+}
+
+bool odd_sum(int l1, int l2, int l) { return (static_cast<long long>(l1) + l2 + l) % 2 != 0; }
+
+// How many of n = 0, step, 2 step, ... lie within 0 .. lmax (only 0 without a
+// positive step).
+unsigned long long n_count(int lmax, int step) {
+    if (lmax < 0) return 0;
+    return step > 0 ? static_cast<unsigned long long>(lmax / step) + 1 : 1;
+}
+
+// How many entries the settings ask for, counted without listing them: up to
+// 20 x 20 x 20 index triples of some 2^31 x 2^31 (n1, n2) each, past what 64
+// bits hold.
+unsigned __int128 coefficients_asked(const ylmfit_i& yi) {
+    unsigned __int128 total = 0;
+    for_each_index_triple(yi, [&](int l1, int l2, int l) {
+        const unsigned long long c1 = n_count(l1, yi.n1step), c2 = n_count(l2, yi.n2step);
+        total += static_cast<unsigned __int128>(c1) * c2;
+        // (n1, n2) = (0, 0) stays out of an odd sum.
+        if (odd_sum(l1, l2, l) && c1 > 0 && c2 > 0) total -= 1;
+        return true;
+    });
+    return total;
+}
+
+std::string decimal(unsigned __int128 v) {
+    std::string s;
+    do {
+        s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    return s;
+}
+
+// A full list says how many entries the settings asked for and which is the
+// last one kept.
+void report_full_list(std::ostream& out, const ylmfit_i& yi, const lmn& list, std::string_view who) {
+    if (list.size() < ylmfit_max_coefficients) return;
+    const unsigned __int128 asked = coefficients_asked(yi);
+    if (asked <= static_cast<unsigned>(ylmfit_max_coefficients)) return;
+    const std::size_t k = at(list.size() - 1);
+    out << me(who) << "The parameters ask for " << decimal(asked) << " coefficients, but at most "
+        << ylmfit_max_coefficients << " are kept: the last kept is l1 = " << list.l1[k] << ", l2 = " << list.l2[k]
+        << ", l = " << list.l[k] << ", n1 = " << list.n1[k] << ", n2 = " << list.n2[k] << '\n';
+}
+
+}  // namespace
+
+lmn build_coefficient_list(const ylmfit_i& yi, std::ostream& out) {
+    lmn list;
+    static const record_layout entry_line{"(6(1x,i5))"};
+    // n = 0, step, 2 step, ... up to lmax; only 0 without a positive step.
+    auto next_n = [](long long n, int step) { return step > 0 ? n + step : LLONG_MAX; };
+    for_each_index_triple(yi, [&](int l1, int l2, int l) {
+        for (long long n1 = 0; n1 <= l1; n1 = next_n(n1, yi.n1step)) {
+            for (long long n2 = 0; n2 <= l2; n2 = next_n(n2, yi.n2step)) {
+                if (odd_sum(l1, l2, l) && n1 == 0 && n2 == 0) continue;
+                // A full list drops the rest.
+                if (list.size() == ylmfit_max_coefficients) return false;
+                list.add(l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
+                out << entry_line(list.size(), l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
+            }
+        }
+        return true;
+    });
     return list;
 }
 
@@ -142,6 +201,7 @@ void run_coefficients(run_context& ctx, ylmfit_i& yi, std::string_view who, cons
     if (computing_run(yi.nsumt)) {
         configuration& cfg = ctx.cfg;
         const lmn list = build_coefficient_list(yi, ctx.out());
+        report_full_list(ctx.out(), yi, list, who);
         yi.ncoeffs = list.size();
 
         ylmfit_r yr;

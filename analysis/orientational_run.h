@@ -98,7 +98,8 @@ using coefficient_worker = std::function<void(const box_atoms& atoms, const lmn&
 
 // Gating, and in computing runs the list, the grid, the worker, the labels
 // and the averages; then the write-back of nsumt + 1 and ncoeffs on every
-// run.
+// run.  A list cut short at 1600 entries is followed by a console line with
+// the number the settings asked for and the last entry kept.
 void run_coefficients(run_context& ctx, ylmfit_i& yi, std::string_view who, const coefficient_worker& worker);
 
 // What the two workers do once their molecules are built: print the

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -104,6 +105,16 @@ const params co_settings = {
     {"l2values", "0 1"},     {"lvalues", "0 1 2 3"}, {"n1step", "0"}, {"n2step", "0"}, {"atom-c", "C"},
     {"axisc1", "z 2"},       {"axisc2", "y"},    {"atom-s", "C"},
 };
+
+// Two C-O molecules in a 20 A box.
+std::string two_co_box() {
+    return ato_text(20.0, {carbon_monoxide({5, 5, 5}, {0.3, -0.4, 0.87}),
+                           carbon_monoxide({9.1, 7.2, 8.3}, {-0.5, 0.2, 0.3})});
+}
+
+// lobemap's groups of the same box: a C atom and the O atom 1.128 A from it.
+const params co_group_settings =
+    with(co_settings, {{"atom-c", "C O"}, {"pairdist-c", "1.128"}, {"fracdist-c", "0.1"}, {"atom-s", "C O"}});
 
 // --- the independent computation -----------------------------------------------
 
@@ -551,12 +562,6 @@ print(lo + 0.25, g - 1, 5 * g * (p2(z1 @ u) + p2(z2 @ -u)) / 2, 5 * np.sqrt(5) *
 // --- refusals ----------------------------------------------------------------
 
 TEST(CoefficientPrograms, RefuseWhatTheyCannotComputeBeforeTouchingAnyFile) {
-    const std::string co_box = ato_text(20.0, {carbon_monoxide({5, 5, 5}, {0.3, -0.4, 0.87}),
-                                               carbon_monoxide({9.1, 7.2, 8.3}, {-0.5, 0.2, 0.3})});
-    const params lobemap_settings = with(co_settings, {{"atom-c", "C O"},
-                                                       {"pairdist-c", "1.128"},
-                                                       {"fracdist-c", "0.1"},
-                                                       {"atom-s", "C O"}});
     struct refusal {
         std::string program;
         params changes;
@@ -582,8 +587,8 @@ TEST(CoefficientPrograms, RefuseWhatTheyCannotComputeBeforeTouchingAnyFile) {
     };
     for (const refusal& c : cases) {
         SCOPED_TRACE(c.message);
-        const params base = c.program == "ylmfit" ? co_settings : lobemap_settings;
-        program_folder f(c.program, co_box, with(base, c.changes));
+        const params base = c.program == "ylmfit" ? co_settings : co_group_settings;
+        program_folder f(c.program, two_co_box(), with(base, c.changes));
         const auto start = std::chrono::steady_clock::now();
         const run_result r = f.run();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
@@ -591,6 +596,95 @@ TEST(CoefficientPrograms, RefuseWhatTheyCannotComputeBeforeTouchingAnyFile) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(read_file(f.dir / f.input_name()), f.input);
         EXPECT_FALSE(std::filesystem::exists(f.dir / f.coefficients_name()));
+    }
+}
+
+// Every combination the settings ask for, listed in Python by the rule of
+// the list; it prints how many there are and the 1600th (or last) of them.
+const char* asked_script = R"(
+import sys
+def steps(step, lmax):
+    return [] if lmax < 0 else list(range(0, lmax + 1, step)) if step > 0 else [0]
+l1s, l2s, ls = ([int(w) for w in a.split()] for a in sys.argv[1:4])
+s1, s2, identical = int(sys.argv[4]), int(sys.argv[5]), sys.argv[6] == '1'
+entries = [(l1, l2, l, n1, n2) for l1 in l1s for l2 in l2s if not (identical and l2 > l1)
+           for l in ls if abs(l1 - l2) <= l <= l1 + l2
+           for n1 in steps(s1, l1) for n2 in steps(s2, l2)
+           if (l1 + l2 + l) % 2 == 0 or n1 or n2]
+print(len(entries), *entries[min(len(entries), 1600) - 1])
+)";
+
+std::string up_to(int last) {
+    std::string s;
+    for (int v = 0; v <= last; ++v) {
+        if (v > 0) s += ' ';
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+// Settings that ask for more than 1600 coefficients keep the first 1600 and
+// write them as any list; one line after the list says how many were asked
+// for and which is the last kept.  Exactly 1600 says nothing.
+TEST(CoefficientPrograms, AListPast1600KeepsTheFirst1600AndSaysHowManyWereAskedFor) {
+    // The second group of lobemap is the same pair of atoms from the O end:
+    // the definitions differ, so l2 may pass l1.
+    const params lobemap_pairs = with(co_group_settings, {{"atom-s", "O C"},
+                                                          {"pairdist-s", "1.128"},
+                                                          {"fracdist-s", "0.1"},
+                                                          {"axiss1", "z 2"},
+                                                          {"axiss2", "y"}});
+    struct row {
+        std::string program;
+        int l1max, l2max, lmax, n1step, n2step;
+        bool identical;
+    };
+    const std::vector<row> rows = {
+        {"ylmfit", 9, 9, 18, 1, 1, true},
+        {"lobemap", 9, 9, 18, 1, 1, false},
+        {"lobemap", 4, 8, 7, 2, 1, false},  // exactly 1600
+    };
+    for (const row& c : rows) {
+        const params settings = with(c.program == "ylmfit" ? co_settings : lobemap_pairs,
+                                     {{"l1values", up_to(c.l1max)},
+                                      {"l2values", up_to(c.l2max)},
+                                      {"lvalues", up_to(c.lmax)},
+                                      {"n1step", std::to_string(c.n1step)},
+                                      {"n2step", std::to_string(c.n2step)}});
+        const std::vector<double> want =
+            python_numbers(asked_script, {up_to(c.l1max), up_to(c.l2max), up_to(c.lmax), std::to_string(c.n1step),
+                                          std::to_string(c.n2step), c.identical ? "1" : "0"});
+        ASSERT_EQ(want.size(), 6u);
+        const long long asked = std::llround(want[0]);
+        std::array<int, 5> last{};
+        for (std::size_t i = 0; i < 5; ++i) last[i] = static_cast<int>(want[1 + i]);
+        SCOPED_TRACE(c.program + " asking for " + std::to_string(asked));
+        ASSERT_GE(asked, 1600);
+
+        program_folder f(c.program, two_co_box(), settings);
+        const run_result r = f.run();
+        ASSERT_EQ(r.status, 0) << r.output;
+        // The 1600th entry, then the line (when more were asked for).
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%6d%6d%6d%6d%6d%6d\n", 1600, last[0], last[1], last[2], last[3], last[4]);
+        const std::string said = c.program + "> The parameters ask for " + std::to_string(asked) +
+                                 " coefficients, but at most 1600 are kept: the last kept is l1 = " +
+                                 std::to_string(last[0]) + ", l2 = " + std::to_string(last[1]) +
+                                 ", l = " + std::to_string(last[2]) + ", n1 = " + std::to_string(last[3]) +
+                                 ", n2 = " + std::to_string(last[4]) + "\n";
+        EXPECT_NE(r.output.find(entry + (asked > 1600 ? said : "")), std::string::npos) << r.output;
+        if (asked == 1600) {
+            EXPECT_EQ(r.output.find("The parameters ask for"), std::string::npos) << r.output;
+        }
+        EXPECT_EQ(r.output.find("  1601 "), std::string::npos);
+        // The files hold the 1600 kept: 16 files, the last kept closing the
+        // sixteenth.
+        EXPECT_EQ(f.value_of("ncoeffs"), "1600");
+        const std::string stem = f.dir.with_separator() + f.input_name().substr(0, f.input_name().size() - 3);
+        EXPECT_FALSE(std::filesystem::exists(stem + "h17"));
+        const auto coeffs = header_coefficients(read_file(stem + "h16"));
+        ASSERT_EQ(coeffs.size(), 100u);
+        EXPECT_EQ(coeffs.back(), last);
     }
 }
 

@@ -148,13 +148,16 @@ std::string in_folder(const temp_folder& dir, std::string text) {
 // types (water's OW and HW).  The save is refused and every file kept as it
 // was, in every folder, until fnameato names the configuration in memory
 // again (typed, or put back with "n") or another one that loads and has the
-// same atom types; the files are then those of a run that went there
-// straight.
+// same atom types, in any order; the files are then those of a run that went
+// there straight.
 TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
     std::string huge = tiny_box;
     huge.replace(huge.find("10.0"), 4, "1e15");
     std::string other = tiny_box;
     other.replace(other.find("10.0"), 4, "12.0");
+    std::string reordered = tiny_box;
+    reordered.replace(reordered.find(" A         1"), 12, " B         1");
+    reordered.replace(reordered.find(" B         2"), 12, " A         2");
     const std::string water = read_file(std::string(SUITE_SOURCE_DIR) + "/examples/water.ato");
     const auto refused = [](const std::string& why) {
         return "\nSetup korv> Nothing saved: " + why + " - the files on disk have not been changed.\n";
@@ -196,6 +199,9 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
         {"broken, then the one loaded", "fnameato broken\nfnameato box\nsave\ny\ne\n", {}, "save\ny\ne\n"},
         {"missing, then another that loads", "fnameato missing\nfnameato other\nsave\ny\ne\n", {},
          "fnameato other\nsave\ny\ne\n"},
+        // The same atom types met in another order in the file (B before A).
+        {"the same atom types in another order", "fnameato reordered\nsave\ny\ne\n", {},
+         "fnameato reordered\nsave\ny\ne\n"},
         // The pairs come from the configuration in memory, the one named again.
         {"missing, the pairs read, then the one loaded", "fnameato missing\nfnamepcof r\nfnameato box\nsave\ny\ne\n",
          {}, "fnamepcof r\nsave\ny\ne\n"},
@@ -206,6 +212,7 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
         write_file(dir / "broken.ato", "this is not a configuration\n");
         write_file(dir / "huge.ato", huge);
         write_file(dir / "other.ato", other);
+        write_file(dir / "reordered.ato", reordered);
         write_file(dir / "water.ato", water);
         write_file(dir / "hostcmds.txt", unix_hostcmds());
         fs::create_directory(dir / "b");
