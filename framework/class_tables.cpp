@@ -4,7 +4,7 @@
 
 namespace suite {
 
-parameter_def fnameato_parameter() { return {"fnameato", 'c', "Name of .ato file", 0, "<undefined>"}; }
+parameter_def fnameato_parameter() { return {"fnameato", 'f', "Name of .ato file", 0, "<undefined>"}; }
 
 parameter_def nsumt_parameter() { return {"nsumt", 'i', "Number of configurations already accumulated", 0, "-1"}; }
 
@@ -82,7 +82,7 @@ namespace {
 // The coefficient parameters that lobemap and ylmfit share (parameters 1 to 10).
 std::vector<parameter_def> coefficient_parameters(const char* nr, const char* rmax) {
     return {
-        {"fnameato", 'c', "Name of .ato file ", 0, "<undefined>"},
+        {"fnameato", 'f', "Name of .ato file ", 0, "<undefined>"},
         {"nr", 'c', "Number of radius values (max 200)", 0, nr},
         {"rmax", 'r', "Maximum radius for spherical harmonic coefficients", 0, rmax},
         {"nsumt", 'i', "Number of configurations already accumulated", 0, "0"},
@@ -143,7 +143,7 @@ void setup_symbols_plot2d(run_context& ctx) {
         ctx.symbols, ctx.con,
         {
             {"bakcolour", 'i', "Background colour index [1]", 0, "1"},
-            {"shcoeffs", 'c', "Name of file containing YLMFIT coefficients", 0, "<undefined>"},
+            {"shcoeffs", 'f', "Name of file containing YLMFIT coefficients", 0, "<undefined>"},
             {"ncoeffs", 'i', "no. of YLMFIT coefficients - determined from coefficients file", 1, " "},
             {"ident", 'i', "= 0 for identical molecules, else 1 if different", 0, " "},
             {"setone", 'i', "0 sets first coefficient to zero - normally 1", 0, "1"},
@@ -181,7 +181,7 @@ void setup_symbols_plot3d(run_context& ctx) {
     define_parameters(
         ctx.symbols, ctx.con,
         {
-            {"shcoeffs", 'c', "Name of file containing spherical harmonic coefficients", 0, "<undefined>"},
+            {"shcoeffs", 'f', "Name of file containing spherical harmonic coefficients", 0, "<undefined>"},
             {"ncoeffs", 'i', "no. of coefficients - determined from coefficients file", 1, " "},
             {"ident", 'i', "= 0 for identical molecules, else 1 if different", 0, " "},
             {"setone", 'i', "0 sets first coefficient to zero - normally 1", 0, "1"},

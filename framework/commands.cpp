@@ -73,11 +73,7 @@ void show_row_header(run_context& ctx, command_source& in, int row) {
 }
 
 // The words of a value (largest blank run 5, as parameter values are split).
-word_table value_words(std::string_view value) {
-    word_table w;
-    parse(value, w, 5, text_width);
-    return w;
-}
+word_table value_words(std::string_view value) { return split_field(value, 5); }
 
 std::string rejoined(std::string_view value) {
     const word_table w = value_words(value);
@@ -198,11 +194,10 @@ std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fi
         return 0;
     }
 
-    if (t.c.type[idx] != 'c') {
+    if (!is_text_type(t.c.type[idx])) {
         const bool integers = t.c.type[idx] == 'i';
         const std::string value = t.value(k, row);
-        word_table w;
-        parse(value, w, 11, text_width);
+        const word_table w = split_field(value, 11);
         for (int i = 1; i <= w.nwords; ++i) {
             const std::string_view word = w.word(value, i);
             int iv = 0;
@@ -227,6 +222,22 @@ void report_not_a_number(run_context& ctx, std::string_view word, bool integer) 
     static const record_layout not_integer{"(/a,1x,'Value ',a,' is not an integer - try again!')"};
     static const record_layout not_real{"(/a,1x,'Value ',a,' is not a real number - try again!')"};
     ctx.out() << (integer ? not_integer : not_real)(ctx.symbols.prompt_text(), word);
+}
+
+std::string file_name_in_value(std::string_view value) {
+    const word_table w = split_field(value, 5);
+    return joined_whole(w, value, 1, w.nwords);
+}
+
+bool refuse_long_file_name(run_context& ctx, int k, std::string_view what, std::string_view name) {
+    if (name.size() <= static_cast<std::size_t>(text_width)) return false;
+    auto& t = ctx.symbols;
+    static const record_layout too_long{
+        "(/a,1x,a,': ',a,' has ',i0,' characters, more than the ',i0,' a file name may have',"
+        "' - the old value is kept')"};
+    ctx.out() << too_long(t.prompt_text(), param_name(t, k), what, name.size(), text_width);
+    t.i.refused = true;
+    return true;
 }
 
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {
@@ -309,6 +320,16 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
     const auto forget_if_moved = [&] {
         if (st.k != k_before || st.row != row_before) c.oldvalue.clear();
     };
+    // The value that words `from` onward give parameter p: joined with
+    // single blanks and cut to the 256 characters of a value, except that a
+    // file name is never cut: a longer one is refused (nothing), and the
+    // parameter keeps its value.
+    const auto new_value = [&](int p, int from) -> std::optional<std::string> {
+        if (!t.is_file_name(p)) return ctx.joined(from, nwords);
+        std::string whole = joined_whole(ctx.words(), ctx.line(), from, nwords);
+        if (refuse_long_file_name(ctx, p, "the file name", whole)) return std::nullopt;
+        return whole;
+    };
 
     if (w == "d") {
         c.oldvalue.clear();
@@ -388,17 +409,21 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
         st.k = p;
         forget_if_moved();
         if (nwords >= 2) {
-            c.oldvalue = t.value(p, st.row);
-            t.value(p, st.row) = ctx.joined(2, nwords);
-            next = "store";
+            if (auto v = new_value(p, 2)) {
+                c.oldvalue = t.value(p, st.row);
+                t.value(p, st.row) = std::move(*v);
+                next = "store";
+            }
         } else if (plot_check) {
             c.oldvalue = t.value(p, st.row);
             next = "store";
         }
     } else if (in.is_terminal() && shown(st.k)) {
-        c.oldvalue = t.value(st.k, st.row);
-        t.value(st.k, st.row) = ctx.joined(1, nwords);
-        next = "store";
+        if (auto v = new_value(st.k, 1)) {
+            c.oldvalue = t.value(st.k, st.row);
+            t.value(st.k, st.row) = std::move(*v);
+            next = "store";
+        }
     } else {
         static const record_layout unknown{"(/'process_commands> Command not recognised: ',a20,': ',a40)"};
         ctx.out() << unknown(pad(w, 20), pad(ctx.line(), 40));

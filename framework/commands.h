@@ -66,6 +66,19 @@ std::optional<int> check_symbol_basics(run_context& ctx, int k, int row, bool fi
 // parameter's kind.
 void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
 
+// The file name that a value of a file-name parameter gives: its words
+// joined with single blanks, never cut.
+std::string file_name_in_value(std::string_view value);
+
+// A file name may have at most text_width (256) characters: a longer one
+// would be cut to another file's name.  When `name` is longer, says so for
+// parameter k ("<prompt> <parameter>: <what> has <n> characters, more than
+// the 256 a file name may have - the old value is kept"), notes the refusal
+// in the table's `refused` flag and returns true; the caller keeps the old
+// value.  `what` tells which name: "the file name", or the name made from
+// the value, such as "the .ato file name made from it".
+bool refuse_long_file_name(run_context& ctx, int k, std::string_view what, std::string_view name);
+
 // The editor's save: the plot classes' own save when the class has one,
 // else save_files.  True when the file was written.  A save that fails is
 // kept among the run's unfinished work until a later save of the same file

@@ -89,14 +89,12 @@ bool atom_type_known(const run_context& ctx, std::string_view prefix) {
 }
 
 std::string ato_file_name(const run_context& ctx, std::string_view value) {
-    word_table w;
-    parse(value, w, 5, text_width);
-    std::string name = concatenate(w, value, 1, w.nwords);
+    std::string name = file_name_in_value(value);
     // Whatever extension the name has becomes .ato.
     const auto dot = name.rfind('.');
     if (dot != std::string::npos && dot >= filename_start(ctx, name)) name.resize(dot);
     name += ".ato";
-    return fit(name, text_width);
+    return name;
 }
 
 int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
@@ -109,17 +107,25 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     if (const int p = t.search_for_symbol("sizefactor"); p > 0) read_free(t.value(p, 1), sizefactor);
     cfg.mr.sizefactor = sizefactor;
 
+    // Without a name to load, the value goes back to the old one (to the
+    // default when there is none).
+    const auto keep_old_value = [&] {
+        t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
+        return 1;
+    };
     std::string value(trim_blanks(t.value(k, row)));
     if (value == "search" || value == "<undefined>") {
         if (search_for_files(ctx, ".ato") != 'y' || ctx.words().nwords == 0) {
             static const record_layout none{"(/a,1x,'No .ato file specified! - routine will exit'/)"};
             out << none(t.prompt_text());
-            t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
-            return 1;
+            return keep_old_value();
         }
         value = ctx.joined(1, ctx.words().nwords);
     }
-    c.atoname = ato_file_name(ctx, value);
+    // The extension .ato may make the name longer than a file name may be.
+    const std::string name = ato_file_name(ctx, value);
+    if (refuse_long_file_name(ctx, k, "the .ato file name made from it", name)) return keep_old_value();
+    c.atoname = name;
     c.fullatoname = get_full_filename(ctx, c.atoname);
     static const record_layout attempt{"(/'Attempting to read file: ',a/)"};
     out << attempt(c.fullatoname);

@@ -54,8 +54,7 @@ bool read_gaussians(const word_table& w, std::string_view text, int from, pcof_p
 // separation, then the Gaussians.  False when the minimum separation does
 // not read.
 bool parse_pair_value(std::string_view value, pcof_pair& p) {
-    word_table w;
-    parse(value, w, pair_maxblank, text_width);
+    const word_table w = split_field(value, pair_maxblank);
     float rmin = 0;
     if (w.nwords < 1 || !read_free(w.word(value, 1), rmin)) return false;
     p.rmin = rmin;
@@ -303,23 +302,31 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
         if (!value_number(t, rn.iinit, iinit)) iinit = 1;
     }
 
+    // Without a name to read, the value goes back to the old one (to the
+    // default when there is none) and nothing else changes.
+    const auto keep_old_value = [&] {
+        t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
+    };
     std::string name;
     {
         const std::string value(trim_blanks(t.value(k, row)));
         if (!value.empty() && value != "search" && value != "<undefined>") {
-            word_table w;
-            parse(value, w, 5, text_width);
-            name = concatenate(w, value, 1, w.nwords);
+            name = file_name_in_value(value);
         } else if (search_for_files(ctx, ".pcof") == 'y' && ctx.words().nwords > 0) {
             name = ctx.joined(1, ctx.words().nwords);
         } else {
             static const record_layout none{"(/a,1x,'No .pcof file specified! - routine will exit'/)"};
             out << none(prompt);
-            t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
+            keep_old_value();
             return;
         }
     }
-    name = fit(pcof_file_name(ctx, name), text_width);
+    // The extension .pcof may make the name longer than a file name may be.
+    name = pcof_file_name(ctx, name);
+    if (refuse_long_file_name(ctx, k, "the .pcof file name made from it", name)) {
+        keep_old_value();
+        return;
+    }
     const std::string full = get_full_filename(ctx, name);
 
     double roverlap = 0;
@@ -444,6 +451,42 @@ void write_pcof(run_context& ctx, std::ostream& s) {
     }
 }
 
+namespace {
+
+// Why the set may not be saved now, as "Nothing saved: " names it; nothing
+// when it may.  `value` is the value of fnamepcof.
+std::optional<std::string> cause_not_to_save(const run_context& ctx, std::string_view value) {
+    if (value.empty() || value == "<undefined>" || value == "search")
+        return "no .pcof file is named (set fnamepcof)";
+    // The density and the default pairs come from the configuration the
+    // file names: when none could be loaded they would be saved as a density
+    // of 0 and, with the potential reset, no pairs at all, and when another
+    // one is in memory, as that one's beside the name of a file that does
+    // not hold them.  (A file that names no configuration keeps its density
+    // and has no atom-type pairs.)
+    if (names_configuration(ctx) && !names_loaded_configuration(ctx)) {
+        const auto& t = ctx.symbols;
+        const std::string named(trim_blanks(t.value(t.search_for_symbol("fnameato"))));
+        const std::optional<std::string> file = named_configuration_file(ctx);
+        if (ctx.cfg_source.empty() || file == ctx.cfg_failed)
+            return "no configuration could be loaded from " + named + " (set fnameato, then fnamepcof)";
+        return "the configuration in memory came from " + ctx.cfg_source + ", not from " + file.value_or(named) +
+               " (set fnameato, then fnamepcof)";
+    }
+    // The pairs are those of the configuration in memory when they were
+    // read: a set read while none was loaded, or built for other atom types,
+    // lacks the pairs of the one in memory now.
+    if (ctx.pcof.built_types != atom_type_labels(ctx.cfg)) {
+        if (ctx.pcof.built_from.empty())
+            return std::string("the atom pairs were read while no configuration was loaded (set fnamepcof again)");
+        return "the atom pairs were built for the atom types of " + ctx.pcof.built_from + ", not for those of " +
+               ctx.cfg_source + " (set fnamepcof again)";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     auto& t = ctx.symbols;
     auto& out = ctx.out();
@@ -455,49 +498,17 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     };
 
     const int k = t.search_for_symbol("fnamepcof");
-    std::string value = k > 0 ? std::string(trim_blanks(t.value(k))) : std::string();
-    if (value.empty() || value == "<undefined>" || value == "search") {
+    const std::string value = k > 0 ? std::string(trim_blanks(t.value(k))) : std::string();
+    if (const auto why = cause_not_to_save(ctx, value)) {
         input.abandon();
-        out << nothing(prompt, "no .pcof file is named (set fnamepcof)");
+        out << nothing(prompt, *why);
         return false;
     }
-    // The density and the default pairs come from the configuration the
-    // file names: when none could be loaded they would be saved as a density
-    // of 0 and, with the potential reset, no pairs at all, and when another
-    // one is in memory, as that one's beside the name of a file that does
-    // not hold them.  The pairs are those of the configuration in memory
-    // when they were read: a set read while none was loaded, or built for
-    // other atom types, lacks the pairs of the one in memory now.  (A file
-    // that names no configuration keeps its density and has no atom-type
-    // pairs.)
-    if (names_configuration(ctx) && !names_loaded_configuration(ctx)) {
-        input.abandon();
-        const int ka = t.search_for_symbol("fnameato");
-        const std::string named(trim_blanks(t.value(ka)));
-        const std::optional<std::string> file = named_configuration_file(ctx);
-        if (ctx.cfg_source.empty() || file == ctx.cfg_failed) {
-            out << nothing(prompt,
-                           "no configuration could be loaded from " + named + " (set fnameato, then fnamepcof)");
-        } else {
-            out << nothing(prompt, "the configuration in memory came from " + ctx.cfg_source + ", not from " +
-                                       file.value_or(named) + " (set fnameato, then fnamepcof)");
-        }
-        return false;
-    }
-    if (ctx.pcof.built_types != atom_type_labels(ctx.cfg)) {
-        input.abandon();
-        if (ctx.pcof.built_from.empty()) {
-            out << nothing(prompt,
-                           "the atom pairs were read while no configuration was loaded (set fnamepcof again)");
-        } else {
-            out << nothing(prompt, "the atom pairs were built for the atom types of " + ctx.pcof.built_from +
-                                       ", not for those of " + ctx.cfg_source + " (set fnamepcof again)");
-        }
-        return false;
-    }
-    word_table w;
-    parse(value, w, 5, text_width);
-    const std::string name = fit(pcof_file_name(ctx, concatenate(w, value, 1, w.nwords)), text_width);
+    // The pairs go to the very file that the input file, written from the
+    // same value, names: the value as the reader of the .pcof file left it,
+    // with its extension (a name made again from it could differ: ".pcof"
+    // would give ".pcof.pcof").
+    const std::string& name = value;
     const std::string full = get_full_filename(ctx, name);
 
     safe_file_writer pcof(full);
@@ -530,7 +541,6 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     }
     t.c.pcofname = name;
     t.c.fullpcofname = full;
-    if (k > 0) t.value(k) = name;
     return true;
 }
 

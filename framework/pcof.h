@@ -46,7 +46,8 @@ void clear_pcof_pairs(run_context& ctx);
 void write_pcof(run_context& ctx, std::ostream& s);
 
 // The refinement class's save: with the input file written up to its "q"
-// (not yet in place), writes the .pcof file named by fnamepcof and, when
+// (not yet in place), writes the .pcof file named by fnamepcof (the very
+// name the input file holds, not one made again from it) and, when
 // the box holds molecules, the configuration under the name it was read
 // from; all go in place together or none does.  False, with a message,
 // when nothing was saved: also when no .pcof file is named, when the file

@@ -46,8 +46,7 @@ void get_directory_name(run_context& ctx) {
     std::error_code ec;
     std::string cwd = std::filesystem::current_path(ec).string();
     check_folder_width(cwd, "The working folder");
-    word_table w;
-    parse(cwd, w, 5, text_width);
+    const word_table w = split_field(cwd, 5);
     std::string folder = concatenate(w, cwd, 1, w.nwords);
     if (!ends_with(folder, ctx.separator())) folder += ctx.separator();
     check_folder_width(folder, "The working folder");
@@ -71,8 +70,7 @@ void get_command_from_args(run_context& ctx) {
         if (arg.size() > static_cast<std::size_t>(text_width))
             stop_program("Command-line argument " + std::to_string(n + 1) +
                          " is longer than 256 characters");
-        word_table w;
-        parse(arg, w, 5, text_width);
+        const word_table w = split_field(arg, 5);
         std::string span;
         if (w.nwords > 0) {
             const auto b = static_cast<std::size_t>(w.start[0] - 1);

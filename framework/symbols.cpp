@@ -34,6 +34,10 @@ int parameter_table::search_for_symbol(std::string_view name, int k) const {
     return 0;
 }
 
+bool parameter_table::is_file_name(int k) const {
+    return k >= 1 && k <= i.ntotal && c.type[static_cast<std::size_t>(k - 1)] == file_name_type;
+}
+
 std::string_view parameter_table::prompt_text() const {
     const auto gt = c.prompt.find('>');
     return gt == std::string::npos ? std::string_view{} : std::string_view(c.prompt).substr(0, gt + 1);

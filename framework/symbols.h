@@ -13,10 +13,18 @@ class console;
 
 inline constexpr int symbol_capacity = 1146;
 
+// Type letters of the parameters.  A file name is a text that is never cut:
+// a longer one than its 256-character field is refused (a cut name would
+// name another file), where any other text is cut to the field.
+inline constexpr char text_type = 'c';
+inline constexpr char file_name_type = 'f';
+// Whether values of this type letter are texts rather than numbers.
+inline bool is_text_type(char type) { return type == text_type || type == file_name_type; }
+
 // Texts of the table (block symbol_c).
 struct symbol_c {
     std::vector<std::string> name;         // 11 characters each
-    std::vector<char> type;                // 'c' text, 'i' integers, other: reals
+    std::vector<char> type;                // 'c' text, 'f' file name, 'i' integers, other: reals
     std::vector<std::string> description;  // 80 characters each
     std::vector<std::string> deflt;        // 256 characters each
     std::vector<std::string> value;        // value slots, 256 characters each
@@ -83,6 +91,9 @@ struct parameter_table {
     std::string_view extension_text() const;
 
     bool has_table() const { return i.nhead < i.tabend; }
+
+    // Whether parameter k (1 to ntotal) names a file (type letter 'f').
+    bool is_file_name(int k) const;
 
     // Changes the row count to the integer in the count parameter's value.
     // False (and nothing changed) when the value is not an integer or the

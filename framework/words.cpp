@@ -43,6 +43,12 @@ void parse(std::string_view line, word_table& words, int maxblank, int linelen, 
     parse(line, words.nwords, words.start.data(), words.end.data(), maxblank, linelen, maxwords);
 }
 
+word_table split_field(std::string_view text, int maxblank) {
+    word_table w;
+    parse(text, w, maxblank, static_cast<int>(std::max(text.size(), std::size_t{text_width})) + 1);
+    return w;
+}
+
 void concatenate(int& i, int& j, std::string& out, int& outlen, int nwords, const int* start,
                  const int* end, std::string_view line) {
     outlen = 0;
@@ -71,6 +77,16 @@ std::string concatenate(const word_table& words, std::string_view line, int i, i
     int len = 0;
     concatenate(i, j, out, len, words.nwords, words.start.data(), words.end.data(), line);
     return len > 0 ? out : std::string{};
+}
+
+std::string joined_whole(const word_table& words, std::string_view line, int i, int j) {
+    std::string out;
+    const int first = std::max(i, 1);
+    for (int k = first; k <= std::min(j, words.nwords); ++k) {
+        if (k > first) out += ' ';
+        out += words.word(line, k);
+    }
+    return out;
 }
 
 int indexlastdot(std::string_view name) {

@@ -35,6 +35,12 @@ void parse(std::string_view line, int& nwords, int* start, int* end, int maxblan
 void parse(std::string_view line, word_table& words, int maxblank, int linelen,
            int maxwords = word_table::capacity);
 
+// Splits a text that a field of its own holds (a parameter value, a folder,
+// a name), read to its end and one blank beyond: unlike a line that fills
+// the line buffer, a value that fills its 256-character field keeps its
+// last word.
+word_table split_field(std::string_view text, int maxblank);
+
 // Joins words i..j with single blanks, at most 256 characters.  `i` is raised
 // to 1 and `j` lowered to nwords, as the caller sees.  When j < i, `out` is left
 // unchanged and `outlen` is 0.
@@ -43,6 +49,10 @@ void concatenate(int& i, int& j, std::string& out, int& outlen, int nwords, cons
 
 // Convenience form over a word_table; returns the joined text.
 std::string concatenate(const word_table& words, std::string_view line, int i, int j);
+
+// Words i..j (clamped as concatenate clamps them) joined with single
+// blanks and never cut: concatenate cuts what is longer than text_width.
+std::string joined_whole(const word_table& words, std::string_view line, int i, int j);
 
 // Position (1-based) of the last '.' in the first 256 characters of name; 0 if none.
 int indexlastdot(std::string_view name);

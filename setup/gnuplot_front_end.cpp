@@ -54,7 +54,7 @@ void setup_symbols_plot(run_context& ctx) {
     define_parameters(ctx.symbols, ctx.con,
                       {
                           {"l", 'c', "Lists available plot types", 0, "0"},
-                          {"f", 'c', "File name to plot", 0, "<undefined>"},
+                          {"f", 'f', "File name to plot", 0, "<undefined>"},
                           {"b", 'c', "Block numbers to plot (e.g. 1 2 - 5 9 - 6)", 0, "<undefined>"},
                           {"p", 'i', "Plot using the current or specified plot type", 0, " "},
                           {"npt", 'i', "Number of types of plot", 0, "1"},

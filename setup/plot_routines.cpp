@@ -245,7 +245,7 @@ bool save_plot_file(run_context& ctx) {
     auto write = [&](int k, int row) {
         const auto idx = static_cast<std::size_t>(k - 1);
         const std::string value = value_to_write(t, k, row);
-        if (t.c.type[idx] == 'c') {
+        if (is_text_type(t.c.type[idx])) {
             s << value << '\n';
         } else {
             s << numbers(value, pad(t.c.description[idx], 80));

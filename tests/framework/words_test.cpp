@@ -90,6 +90,38 @@ TEST(Concatenate, JoinsClampsAndCuts) {
     EXPECT_EQ(joined, a + " " + std::string(55, 'b'));
 }
 
+// A value fills its 256-character field: split as a field, its last word
+// is kept, where the line buffer's rule (a word touching the last position
+// scanned is lost) would drop it.
+TEST(SplitField, KeepsAWordThatFillsTheField) {
+    const std::string full(256, 'a');
+    word_table w;
+    parse(full, w, 5, 256);
+    EXPECT_EQ(w.nwords, 0) << "the line buffer's rule";
+    w = split_field(full, 5);
+    ASSERT_EQ(w.nwords, 1);
+    EXPECT_EQ(w.word(full, 1), full);
+
+    const std::string two = "x " + std::string(254, 'b');
+    w = split_field(two, 5);
+    ASSERT_EQ(w.nwords, 2);
+    EXPECT_EQ(w.word(two, 2), std::string(254, 'b'));
+    // A wide gap still ends the text.
+    const std::string gap = "a" + std::string(6, ' ') + "b";
+    w = split_field(gap, 5);
+    EXPECT_EQ(w.nwords, 1);
+}
+
+TEST(JoinedWhole, JoinsWithSingleBlanksAndNeverCuts) {
+    const std::string line = std::string(200, 'a') + "  " + std::string(100, 'b') + " c";
+    const word_table w = split_field(line, 5);
+    ASSERT_EQ(w.nwords, 3);
+    EXPECT_EQ(joined_whole(w, line, 1, 2), std::string(200, 'a') + " " + std::string(100, 'b'));
+    EXPECT_EQ(concatenate(w, line, 1, 2).size(), 256u) << "concatenate cuts";
+    EXPECT_EQ(joined_whole(w, line, 2, 9), std::string(100, 'b') + " c");
+    EXPECT_EQ(joined_whole(w, line, 3, 2), "");
+}
+
 TEST(IndexLastDot, FindsTheLastDot) {
     EXPECT_EQ(indexlastdot("x.PARTIALS.dat"), 11);
     EXPECT_EQ(indexlastdot("nodot"), 0);

@@ -1,0 +1,303 @@
+// File names as long as a value may be: a name of up to 256 characters is
+// kept whole, typed at setup's editor or read from an input file, and names
+// the file it names; a longer one is refused with the old value kept (a cut
+// name would name another file), while any other text is cut to 256
+// characters.  The names here are full names in nested folders, so that the
+// files they name exist.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "framework/words.h"
+#include "tests/config/fixtures.h"
+#include "tests/setup/setup_fixtures.h"
+
+namespace suite {
+namespace {
+
+using namespace suite::testing;
+namespace fs = std::filesystem;
+
+// The full name, exactly `length` characters long, of a file ending in
+// `ext` in folders made for it under `dir` (each name at most 100
+// characters).
+std::string name_of_length(const temp_folder& dir, std::size_t length, const std::string& ext) {
+    std::string folder = dir.path().string() + "/n";
+    for (;;) {
+        const std::size_t rest = length - folder.size() - 1;  // the file's own name
+        if (rest <= 100) break;
+        folder += '/';
+        folder.append(std::min<std::size_t>(100, rest - 21), 'd');
+    }
+    fs::create_directories(folder);
+    const std::string name = folder + "/" + std::string(length - folder.size() - 1 - ext.size(), 'f') + ext;
+    EXPECT_EQ(name.size(), length);
+    return name;
+}
+
+// A .pcof file of one pair, A-A, with one Gaussian: read while ireset is 0
+// its pair is kept (and listed as " A-A       2.500 0.100 0.200 3.0").
+const char* const one_pair_pcof =
+    "ncoeffp     1               Number of coefficients\n"
+    "q\n"
+    " 1\n"
+    " A   A  \n"
+    " 2.5 0.0 0.1 0.2 3.0\n"
+    " 0.75\n";
+const char* const one_pair_listed = "\n A-A       2.500 0.100 0.200 3.0\n";
+
+// What the editor prints when it shows parameter `name` with `value`.
+std::string shown(const std::string& name, const std::string& value) { return "\n" + name + ": " + value + " ? "; }
+
+// The refusal of a file name of `n` characters for parameter `name`.
+std::string refused(const std::string& name, std::size_t n, const std::string& what = "the file name") {
+    return "\nSetup korv> " + name + ": " + what + " has " + std::to_string(n) +
+           " characters, more than the 256 a file name may have - the old value is kept\n";
+}
+
+// The input-file line of parameter `name` with `value`, up to the gap
+// before its description.
+std::string input_line(const std::string& name, const std::string& value) {
+    return "\n" + name + std::string(12 - name.size(), ' ') + value + std::string(15, ' ');
+}
+
+// Every file anywhere under `dir` whose own name starts with ".pcof" (where
+// an empty name read as a .pcof name would put the pairs).
+std::vector<std::string> stray_pcof_files(const temp_folder& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        if (e.path().filename().string().starts_with(".pcof")) found.push_back(e.path().string());
+    }
+    return found;
+}
+
+void expect_in_order(const std::string& text, const std::vector<std::string>& wanted) {
+    std::size_t at = 0;
+    for (const auto& w : wanted) {
+        const auto p = text.find(w, at);
+        ASSERT_NE(p, std::string::npos) << "missing (in order): \"" << w << "\"\n" << text;
+        at = p + w.size();
+    }
+}
+
+// fnamepcof of 255 and 256 characters, typed or read from the input file:
+// the file of that name is read (its pair is listed), the input file names
+// it whole, the pairs are written back to it, and the input file read back
+// gives the same name.  No file is read or written under another name.
+TEST(LongFileNames, APcofNameOfUpTo256CharactersNamesItsFile) {
+    for (const std::size_t length : {255u, 256u}) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(std::to_string(length) + (typed ? " typed" : " from the input file"));
+            temp_folder dir;
+            write_file(dir / "box.ato", tiny_box);
+            const std::string pcof = name_of_length(dir, length, ".pcof");
+            write_file(pcof, one_pair_pcof);
+            std::string answers = "fnameato box\nireset 0\nfnamepcof " + pcof + "\nsave\ne\n";
+            if (!typed) {
+                write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\nireset      0\nfnameato    box.ato\n"
+                                               "fnamepcof   " + pcof + "\nq\n");
+                answers = "fnamepcof\nsave\ny\ne\n";
+            }
+            const auto r = run_setup(dir, {"korv", "r"}, answers);
+            ASSERT_EQ(r.status, 0) << r.output;
+            expect_in_order(r.output, {"\nList of atom pairs in .pcof file \"" + pcof + "\"\n", one_pair_listed});
+            EXPECT_EQ(r.output.find("Problems with specified .pcof file"), std::string::npos) << r.output;
+            if (!typed) expect_in_order(r.output, {shown("fnamepcof", pcof)});
+
+            const std::string input = read_file(dir / "r.KORV.inp");
+            EXPECT_NE(input.find(input_line("fnamepcof", pcof)), std::string::npos) << input;
+            const std::string saved = read_file(pcof);
+            EXPECT_NE(saved.find("q\n 6\n A   A  \n 2.5 0.0 0.1 0.2 3.0\n"), std::string::npos) << saved;
+            EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
+
+            // Read back, the input file gives the same name, and saved again
+            // the same files.
+            const auto again = run_setup(dir, {"korv", "r"}, "fnamepcof\nsave\ny\ne\n");
+            ASSERT_EQ(again.status, 0) << again.output;
+            expect_in_order(again.output, {one_pair_listed, shown("fnamepcof", pcof)});
+            EXPECT_EQ(read_file(dir / "r.KORV.inp"), input);
+            EXPECT_EQ(read_file(pcof), saved);
+        }
+    }
+}
+
+// fnameato of 255 and 256 characters: the configuration of that name is
+// loaded, the input file names it whole and the configuration is written
+// back there alone.
+TEST(LongFileNames, AnAtoNameOfUpTo256CharactersNamesItsFile) {
+    for (const std::size_t length : {255u, 256u}) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(std::to_string(length) + (typed ? " typed" : " from the input file"));
+            temp_folder dir;
+            const std::string ato = name_of_length(dir, length, ".ato");
+            write_file(ato, tiny_box);
+            std::string answers = "fnameato " + ato + "\nfnamepcof r\nsave\ne\n";
+            if (!typed) {
+                write_file(dir / "r.KORV.inp",
+                           "r.KORV   Title of this file\nfnameato    " + ato + "\nfnamepcof   r\nq\n");
+                answers = "fnameato\nsave\ny\ne\n";
+            }
+            const auto r = run_setup(dir, {"korv", "r"}, answers);
+            ASSERT_EQ(r.status, 0) << r.output;
+            expect_in_order(r.output, {"\nAttempting to read file: " + ato + "\n",
+                                       "\nThere are  3 types of atom in this file\n"});
+            if (!typed) expect_in_order(r.output, {shown("fnameato", ato)});
+
+            const std::string input = read_file(dir / "r.KORV.inp");
+            EXPECT_NE(input.find(input_line("fnameato", ato)), std::string::npos) << input;
+            EXPECT_NE(read_file(dir / "r.pcof").find("q\n 6\n"), std::string::npos);
+            EXPECT_FALSE(fs::exists(dir / "box.ato"));
+            EXPECT_FALSE(fs::exists(dir / ".ato"));
+
+            const auto again = run_setup(dir, {"korv", "r"}, "fnameato\nq\n");
+            ASSERT_EQ(again.status, 0) << again.output;
+            expect_in_order(again.output,
+                            {"\nThere are  3 types of atom in this file\n", shown("fnameato", ato)});
+        }
+    }
+}
+
+// A file name of 300 characters, typed or read from the input file, is
+// refused: the file it names exists, but a cut name would name another one.
+// The old value stays (typed: the name given before; read: the default),
+// and a save writes what that value names.
+TEST(LongFileNames, AFileNameOf300CharactersIsRefusedAndTheOldValueKept) {
+    struct case_ {
+        std::string parameter;
+        std::string ext;
+        std::string contents;
+    };
+    const std::vector<case_> cases = {{"fnamepcof", ".pcof", one_pair_pcof}, {"fnameato", ".ato", tiny_box}};
+    for (const case_& c : cases) {
+        {
+            SCOPED_TRACE(c.parameter + " typed");
+            temp_folder dir;
+            write_file(dir / "box.ato", tiny_box);
+            const std::string name = name_of_length(dir, 300, c.ext);
+            write_file(name, c.contents);
+            const auto r = run_setup(dir, {"korv", "r"},
+                                     "fnameato box\nfnamepcof r\n" + c.parameter + " " + name + "\nsave\ne\n");
+            ASSERT_EQ(r.status, 0) << r.output;
+            const std::string old = c.parameter == "fnameato" ? "box.ato" : "r.pcof";
+            expect_in_order(r.output, {refused(c.parameter, 300), shown(c.parameter, old)});
+            const std::string input = read_file(dir / "r.KORV.inp");
+            EXPECT_NE(input.find(input_line("fnameato", "box.ato")), std::string::npos) << input;
+            EXPECT_NE(input.find(input_line("fnamepcof", "r.pcof")), std::string::npos) << input;
+            EXPECT_TRUE(fs::exists(dir / "r.pcof"));
+            EXPECT_EQ(read_file(name), c.contents);
+            EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
+        }
+        {
+            SCOPED_TRACE(c.parameter + " from the input file");
+            temp_folder dir;
+            const std::string name = name_of_length(dir, 300, c.ext);
+            write_file(name, c.contents);
+            write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\n" + c.parameter + "   " + name + "\nq\n");
+            const auto r = run_setup(dir, {"korv", "r"}, c.parameter + "\nq\n");
+            ASSERT_EQ(r.status, 0) << r.output;
+            expect_in_order(r.output, {refused(c.parameter, 300), shown(c.parameter, "<undefined>")});
+            EXPECT_EQ(r.output.find("Attempting to read file"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find("List of atom pairs"), std::string::npos) << r.output;
+        }
+    }
+}
+
+// A name of up to 256 characters whose extension the reader replaces can
+// become longer than 256: that is refused as well, and the old value kept.
+TEST(LongFileNames, ANameThatItsExtensionMakesLongerThan256IsRefused) {
+    temp_folder dir;
+    write_file(dir / "box.ato", tiny_box);
+    const std::string ato = name_of_length(dir, 256, ".a");    // .ato: 258
+    const std::string pcof = name_of_length(dir, 256, ".p");   // .pcof: 259
+    const auto r = run_setup(dir, {"korv", "r"},
+                             "fnameato box\nfnamepcof r\nfnameato " + ato + "\nfnamepcof " + pcof + "\nsave\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_in_order(r.output, {refused("fnameato", 258, "the .ato file name made from it"), shown("fnameato", "box.ato"),
+                               refused("fnamepcof", 259, "the .pcof file name made from it"),
+                               shown("fnamepcof", "r.pcof")});
+    const std::string input = read_file(dir / "r.KORV.inp");
+    EXPECT_NE(input.find(input_line("fnameato", "box.ato")), std::string::npos) << input;
+    EXPECT_NE(input.find(input_line("fnamepcof", "r.pcof")), std::string::npos) << input;
+    EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
+}
+
+// The save writes the pairs to the very file the input file names, also
+// when the name made from the value has no stem: "sub/" names the file
+// sub/.pcof, and the pairs go there, not to sub/.pcof.pcof.
+TEST(LongFileNames, TheInputFileNamesThePcofFileTheSaveWrote) {
+    temp_folder dir;
+    write_file(dir / "box.ato", tiny_box);
+    fs::create_directory(dir / "sub");
+    const auto r = run_setup(dir, {"korv", "r"}, "fnameato box\nfnamepcof sub/\nsave\ne\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_in_order(r.output, {shown("fnamepcof", "sub/.pcof")});
+    EXPECT_NE(read_file(dir / "r.KORV.inp").find(input_line("fnamepcof", "sub/.pcof")), std::string::npos);
+    EXPECT_NE(read_file(dir / "sub" / ".pcof").find("q\n 6\n"), std::string::npos);
+    EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{(dir / "sub" / ".pcof").string()});
+}
+
+// Texts that are not file names are cut to 256 characters, as before: a
+// plot title of 300 characters is saved as its first 256.
+TEST(LongFileNames, AnyOtherTextIsCutTo256Characters) {
+    temp_folder dir;
+    std::string title;
+    while (title.size() < 300) title += "Water pair map ";
+    title.resize(300);
+    const auto r = run_setup(dir, {"plot2d", "t"}, "plottitle " + title + "\nplottitle\nsave\nq\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("a file name may have"), std::string::npos) << r.output;
+    const std::string cut(std::string_view(title).substr(0, 256));
+    expect_in_order(r.output, {"\nplottitle: " + std::string(trim_right(cut)) + " ? "});
+    // The title line follows the line of the one circle: line 20 of 28.
+    const auto lines = lines_of(read_file(dir / "t.plot2d.txt"));
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines[19], trim_right(cut));
+}
+
+// partials reads its input file as setup does: a configuration named by 256
+// characters is measured; one named by 300 is refused and nothing written.
+TEST(LongFileNames, AnAnalysisRunTakesA256CharacterNameAndRefusesALongerOne) {
+    for (const std::size_t length : {256u, 300u}) {
+        SCOPED_TRACE(length);
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
+        const std::string ato = name_of_length(dir, length, ".ato");
+        write_file(ato, tiny_box);
+        write_file(dir / "p.PARTIALS.dat",
+                   "p               Title of this file\nfnameato    " + ato + "\nnz          5\nq\n");
+        const auto r = run_program(program_path("partials"), {dir.with_separator(), "partials", "p"}, "", dir.path());
+        if (length == 256) {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_TRUE(fs::exists(dir / "p.PARTIALS.g01"));
+            EXPECT_NE(read_file(dir / "p.PARTIALS.dat").find(input_line("fnameato", ato)), std::string::npos);
+        } else {
+            EXPECT_NE(r.status, 0) << r.output;
+            EXPECT_NE(r.output.find("partials> fnameato: the file name has 300 characters, more than the 256 a file "
+                                    "name may have - the old value is kept\n"),
+                      std::string::npos)
+                << r.output;
+            EXPECT_FALSE(fs::exists(dir / "p.PARTIALS.g01"));
+        }
+    }
+}
+
+// An input folder of exactly 256 characters on the command line is taken
+// whole (it used to be dropped, leaving the working folder in its place):
+// a file name put after it is too long, and the run stops saying so.
+TEST(LongFileNames, AnInputFolderOf256CharactersIsTakenWhole) {
+    temp_folder dir;
+    write_file(dir / "hostcmds.txt", unix_hostcmds());
+    std::string folder = name_of_length(dir, 256, "/");
+    folder.pop_back();
+    fs::create_directories(folder);
+    folder += "/";
+    ASSERT_EQ(folder.size(), 256u);
+    const auto r = run_program(program_path("setup"), {folder, "setup", "korv", "r"}, "", dir.path());
+    EXPECT_EQ(r.status, 1) << r.output;
+    expect_in_order(r.output, {"\nCurrent folder for input files is: " + folder + "\n",
+                               "The file name is longer than 256 characters: " + folder + "r.KORV.inp"});
+    EXPECT_FALSE(fs::exists(dir / "r.KORV.inp"));
+}
+
+}  // namespace
+}  // namespace suite
