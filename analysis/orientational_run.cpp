@@ -40,8 +40,7 @@ std::vector<int> index_list(run_context& ctx, std::string_view name, int maxblan
 
 std::vector<std::string> value_words(run_context& ctx, std::string_view name, int maxblank) {
     const std::string& text = value_text(ctx, name);
-    word_table w;
-    parse(text, w, maxblank, text_width);
+    const word_table w = split_field(text, maxblank);
     std::vector<std::string> words;
     for (int i = 1; i <= w.nwords; ++i) words.emplace_back(w.word(text, i));
     return words;

@@ -147,8 +147,7 @@ void make_directory(run_context& ctx) {
     if (ctx.words().nwords < 2) {
         ctx.con.print("\nmake_directory> Type the directory name to create: ");
         const std::string answer = ctx.con.answer();
-        word_table w;
-        parse(answer, w, 5, text_width);
+        const word_table w = split_field(answer, 5);
         name = concatenate(w, answer, 1, w.nwords);
     } else {
         name = ctx.joined(2, ctx.words().nwords);

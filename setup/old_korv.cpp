@@ -165,9 +165,7 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
         }
         if (n == "fnameato" || n == "fnamepcof") {
             const std::string& v = t.value(kpcof);
-            word_table w;
-            parse(v, w, 5, text_width);
-            c.pcofname = concatenate(w, v, 1, w.nwords);
+            c.pcofname = file_name_in_value(v);
             c.fullpcofname = get_full_filename(ctx, c.pcofname);
         }
     }

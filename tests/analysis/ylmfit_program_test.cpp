@@ -688,6 +688,26 @@ TEST(CoefficientPrograms, AListPast1600KeepsTheFirst1600AndSaysHowManyWereAskedF
     }
 }
 
+// A list that fills the whole 256 characters of its value keeps its last
+// value: twenty l values, nineteen of them 0 written with leading zeros, the
+// last one 3.
+TEST(CoefficientPrograms, AListThatFillsItsWholeValueKeepsItsLastValue) {
+    std::string lvalues;
+    for (int k = 0; k < 19; ++k) lvalues += "000000000000 ";
+    lvalues += std::string(256 - lvalues.size() - 1, '0') + "3";
+    ASSERT_EQ(lvalues.size(), 256u);
+    std::string plain;
+    for (int k = 0; k < 19; ++k) plain += "0 ";
+    plain += "3";
+    const std::vector<double> want = python_numbers(asked_script, {"0 2", "0 1", plain, "0", "0", "1"});
+    ASSERT_FALSE(want.empty());
+    program_folder f("ylmfit", two_co_box(), with(co_settings, {{"lvalues", lvalues}}));
+    const run_result r = f.run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(f.value_of("ncoeffs"), std::to_string(std::llround(want[0])));
+    EXPECT_NE(r.output.find("     2     1     3     0     0\n"), std::string::npos) << r.output;
+}
+
 TEST(CoefficientPrograms, PairsWithoutDirectionAndMoleculesWithoutFrameAreLeftOutAndCounted) {
     // lobemap with the C atom as origin of both definitions: each C opens a
     // molecule of kind 1 and one of kind 2 on the same point.
