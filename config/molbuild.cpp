@@ -31,10 +31,13 @@ struct built_molecule {
     std::vector<int> nrestraint;
 
     int natoms() const { return static_cast<int>(partners.size()) - 1; }
-    bool has_partner(int a, int b) const {
+    bool lists(int a, int b) const {
         const auto& p = partners[static_cast<std::size_t>(a)];
         return std::find(p.begin(), p.end(), b) != p.end();
     }
+    // Whether a and b are bonded or restrained already.  An atom list may
+    // give a bond on one of its atoms only, so both lists are looked at.
+    bool partnered(int a, int b) const { return lists(a, b) || lists(b, a); }
     // Distance of b's first occurrence in a's list; 0 when b is no partner.
     float distance(int a, int b) const {
         const auto& p = partners[static_cast<std::size_t>(a)];
@@ -130,7 +133,7 @@ void angle_restraints(run_context& ctx, molecule_definition& d, built_molecule& 
             for (int y = x + 1; y < nt; ++y) {
                 const int a = m.partners[ui][static_cast<std::size_t>(x)];
                 const int b = m.partners[ui][static_cast<std::size_t>(y)];
-                if (m.has_partner(a, b)) continue;
+                if (m.partnered(a, b)) continue;
                 const std::string& la = label_of(d, a);
                 const std::string& lc = label_of(d, i);
                 const std::string& lb = label_of(d, b);
@@ -157,7 +160,7 @@ void angle_restraints(run_context& ctx, molecule_definition& d, built_molecule& 
 void dihedral_restraints(const molecule_definition& d, built_molecule& m) {
     for (const mol_dihedral& e : d.dihedrals) {
         const int a1 = e.atoms[0], a2 = e.atoms[1], a3 = e.atoms[2], a4 = e.atoms[3];
-        if (m.has_partner(a1, a4)) continue;
+        if (m.partnered(a1, a4)) continue;
         const float d12 = m.distance(a1, a2), d23 = m.distance(a2, a3), d34 = m.distance(a3, a4);
         if (!(d12 > 0 && d23 > 0 && d34 > 0)) continue;
         const std::string &l1 = label_of(d, a1), &l2 = label_of(d, a2), &l3 = label_of(d, a3),
@@ -193,7 +196,7 @@ void extra_restraints(const molecule_definition& d, built_molecule& m) {
         first.try_emplace({std::min(e.i, e.k), std::max(e.i, e.k)}, e.distance);
     }
     for (const auto& [pair, distance] : first) {
-        if (!m.has_partner(pair.first, pair.second)) m.restrain(pair.first, pair.second, distance);
+        if (!m.partnered(pair.first, pair.second)) m.restrain(pair.first, pair.second, distance);
     }
 }
 

@@ -326,6 +326,66 @@ TEST(MolbuildProgram, BondsListedOnOneAtomThatWouldReadBackAsOtherBondsAreRefuse
     EXPECT_NEAR(partner_distance(c, 1, 4), 1.1, 1e-6);
 }
 
+TEST(MolbuildProgram, BondsListedOnOneAtomAreNotRestrainedAgain) {
+    // Carbons 1.5 A apart at 110 degrees: across an angle 2 * 1.5 * sin 55,
+    // along the anti zigzag of four atoms as in butane.
+    const double c13 = 2 * 1.5 * std::sin(rad(55));
+    const double anti = std::hypot(3 * 1.5 * std::sin(rad(55)), 1.5 * std::cos(rad(55)));
+    struct partner {
+        int atom;
+        double distance;
+    };
+    struct list_case {
+        const char* name;
+        std::string atoms;
+        std::string more;  // dihedral and extra lines
+        std::vector<std::vector<partner>> partners;  // of atoms 1, 2, ... in the file written
+    };
+    const list_case cases[] = {
+        // Every outer pair of a three-membered ring is bonded, also when a
+        // bond is listed on one of its atoms only: no angle or extra line
+        // restrains it again.
+        {"ring listed both ways", "atom 1 C 0 0 0 2 2 3\natom 2 C 1 0 0 2 1 3\natom 3 C 0 1 0 2 1 2\n", "",
+         {{{2, 1.5}, {3, 1.5}}, {{1, 1.5}, {3, 1.5}}, {{1, 1.5}, {2, 1.5}}}},
+        {"ring listed one way", "atom 1 C 0 0 0 2 2 3\natom 2 C 1 0 0 0\natom 3 C 0 1 0 1 2\n", "extra 2 3 2.0\n",
+         {{{2, 1.5}, {3, 1.5}}, {}, {{2, 1.5}}}},
+        // The dihedral's end atoms are bonded: atom 4 lists atom 1.
+        {"four-ring listed one way", "atom 1 C 0 0 0 1 2\natom 2 C 1 0 0 1 3\natom 3 C 1 1 0 1 4\natom 4 C 0 1 0 1 1\n",
+         "dihedral 1 2 3 4 20\n", {{{2, 1.5}}, {{3, 1.5}}, {{4, 1.5}}, {{1, 1.5}}}},
+        // A chain 1-2-3-4-5: the angle at 2, the dihedral 2-3-4-5 and the
+        // extra 1-5 restrain; the extra 1-2 names a bond, the extra 3-1 the
+        // pair the angle restrained.
+        {"chain listed one way",
+         "atom 1 C 0 0 0 0\natom 2 C 1 0 0 2 1 3\natom 3 C 2 0 0 1 4\natom 4 C 3 0 0 1 5\natom 5 C 4 0 0 0\n",
+         "dihedral 2 3 4 5 180\nextra 1 2 1.7\nextra 3 1 2.6\nextra 1 5 4.0\n",
+         {{{3, c13}, {5, 4.0}},
+          {{1, 1.5}, {3, 1.5}, {5, anti}},
+          {{4, 1.5}, {1, c13}},
+          {{5, 1.5}},
+          {{2, anti}, {1, 4.0}}}},
+    };
+    for (const auto& lc : cases) {
+        folder f;
+        write_file(f / "m.mol", ".gmol 0\n" + lc.atoms + "bond C C 1.5\nangle C C C 110\n" + lc.more +
+                                    "potential C 0.8 3.7 12 0 C\n");
+        const auto r = f.molbuild({"m"}, "");
+        ASSERT_EQ(r.status, 0) << lc.name << r.output;
+        const configuration c = load(f / "m.ato");
+        ASSERT_EQ(c.mi.natoms, static_cast<int>(lc.partners.size())) << lc.name;
+        for (int i = 1; i <= c.mi.natoms; ++i) {
+            const auto& want = lc.partners[static_cast<std::size_t>(i - 1)];
+            std::vector<int> got, wanted;
+            for (int k = 1; k <= c.mi.npartners[i]; ++k) got.push_back(c.mi.partner(i, k));
+            for (const partner& p : want) wanted.push_back(p.atom);
+            EXPECT_EQ(got, wanted) << lc.name << " atom " << i;
+            if (got != wanted) continue;
+            for (int k = 1; k <= c.mi.npartners[i]; ++k)
+                EXPECT_NEAR(c.mr.partner_distance(i, k), want[static_cast<std::size_t>(k - 1)].distance, 0.005)
+                    << lc.name << " atom " << i << " partner " << got[static_cast<std::size_t>(k - 1)];
+        }
+    }
+}
+
 TEST(MolbuildProgram, RunSettingsAskedAtTheConsole) {
     // Temperature and density not above 0 are asked for until a usable value
     // is typed; the values used go into the rewritten file.
