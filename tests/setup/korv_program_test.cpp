@@ -415,14 +415,7 @@ TEST(KorvProgram, PairsReadBeforeTheConfigurationAreSavedOnlyOnceReadAgain) {
 TEST(KorvProgram, APcofFileInAFolderWithADotInItsNameKeepsItsName) {
     temp_folder dir;
     fs::create_directory(dir / "v1.2");
-    const std::string pcof_text =
-        "ncoeffp     1               Number of coefficients\n"
-        "q\n"
-        " 1\n"
-        " A   A  \n"
-        " 2.5 0.0 0.1 0.2 3.0\n"
-        " 0.75\n";
-    write_file(dir / "v1.2" / "run.pcof", pcof_text);
+    write_file(dir / "v1.2" / "run.pcof", one_pair_pcof);
     const std::string folder = (dir / "v1.2").string();
     write_file(dir / "d.KORV.inp", "d.KORV   Title of this file\nireset      0\nfnamepcof   " + folder + "/run\nq\n");
     const auto r = run_setup(dir, {"korv", "d"}, "save\ny\ne\n");

@@ -35,15 +35,6 @@ std::string name_of_length(const temp_folder& dir, std::size_t length, const std
     return name;
 }
 
-// A .pcof file of one pair, A-A, with one Gaussian: read while ireset is 0
-// its pair is kept (and listed as " A-A       2.500 0.100 0.200 3.0").
-const char* const one_pair_pcof =
-    "ncoeffp     1               Number of coefficients\n"
-    "q\n"
-    " 1\n"
-    " A   A  \n"
-    " 2.5 0.0 0.1 0.2 3.0\n"
-    " 0.75\n";
 const char* const one_pair_listed = "\n A-A       2.500 0.100 0.200 3.0\n";
 
 // What the editor prints when it shows parameter `name` with `value`.

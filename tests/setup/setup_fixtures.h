@@ -118,6 +118,16 @@ inline const char* const default_pairs_of_tiny_box =
     " B   Q  \n 0.0 0.0\n 0.0 0.0\n"
     " Q   Q  \n 0.0 0.0\n 0.0 0.0\n";
 
+// A .pcof file of one pair, A-A, with one Gaussian: read while ireset is 0
+// its pair is kept (and listed as " A-A       2.500 0.100 0.200 3.0").
+inline const char* const one_pair_pcof =
+    "ncoeffp     1               Number of coefficients\n"
+    "q\n"
+    " 1\n"
+    " A   A  \n"
+    " 2.5 0.0 0.1 0.2 3.0\n"
+    " 0.75\n";
+
 // Fortran statements that write one input-file parameter line to unit u,
 // the name and description held in fields of 11 and 80 characters (the
 // program declares nm and ds so).
