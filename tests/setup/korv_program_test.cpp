@@ -17,16 +17,6 @@ namespace {
 using namespace suite::testing;
 namespace fs = std::filesystem;
 
-// The texts `wanted` appear in `text` in this order.
-void expect_in_order(const std::string& text, const std::vector<std::string>& wanted) {
-    std::size_t at = 0;
-    for (const auto& w : wanted) {
-        const auto p = text.find(w, at);
-        ASSERT_NE(p, std::string::npos) << "missing (in order): \"" << w << "\"\n" << text;
-        at = p + w.size();
-    }
-}
-
 std::vector<std::string> folder_names(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());

@@ -62,15 +62,6 @@ std::vector<std::string> stray_pcof_files(const temp_folder& dir) {
     return found;
 }
 
-void expect_in_order(const std::string& text, const std::vector<std::string>& wanted) {
-    std::size_t at = 0;
-    for (const auto& w : wanted) {
-        const auto p = text.find(w, at);
-        ASSERT_NE(p, std::string::npos) << "missing (in order): \"" << w << "\"\n" << text;
-        at = p + w.size();
-    }
-}
-
 // fnamepcof of 255 and 256 characters, typed or read from the input file:
 // the file of that name is read (its pair is listed), the input file names
 // it whole, the pairs are written back to it, and the input file read back

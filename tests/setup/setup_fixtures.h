@@ -118,6 +118,16 @@ inline const char* const default_pairs_of_tiny_box =
     " B   Q  \n 0.0 0.0\n 0.0 0.0\n"
     " Q   Q  \n 0.0 0.0\n 0.0 0.0\n";
 
+// The texts `wanted` appear in `text` in this order.
+inline void expect_in_order(const std::string& text, const std::vector<std::string>& wanted) {
+    std::size_t at = 0;
+    for (const auto& w : wanted) {
+        const auto p = text.find(w, at);
+        ASSERT_NE(p, std::string::npos) << "missing (in order): \"" << w << "\"\n" << text;
+        at = p + w.size();
+    }
+}
+
 // A .pcof file of one pair, A-A, with one Gaussian: read while ireset is 0
 // its pair is kept (and listed as " A-A       2.500 0.100 0.200 3.0").
 inline const char* const one_pair_pcof =
