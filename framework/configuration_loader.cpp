@@ -107,10 +107,9 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
     if (const int p = t.search_for_symbol("sizefactor"); p > 0) read_free(t.value(p, 1), sizefactor);
     cfg.mr.sizefactor = sizefactor;
 
-    // Without a name to load, the value goes back to the old one (to the
-    // default when there is none).
+    // Without a name to load, the value goes back to the old one.
     const auto keep_old_value = [&] {
-        t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
+        t.restore_old_value(k, row);
         return 1;
     };
     std::string value(trim_blanks(t.value(k, row)));

@@ -302,11 +302,8 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
         if (!value_number(t, rn.iinit, iinit)) iinit = 1;
     }
 
-    // Without a name to read, the value goes back to the old one (to the
-    // default when there is none) and nothing else changes.
-    const auto keep_old_value = [&] {
-        t.value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
-    };
+    // Without a name to read, the value goes back to the old one and
+    // nothing else changes.
     std::string name;
     {
         const std::string value(trim_blanks(t.value(k, row)));
@@ -317,14 +314,14 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
         } else {
             static const record_layout none{"(/a,1x,'No .pcof file specified! - routine will exit'/)"};
             out << none(prompt);
-            keep_old_value();
+            t.restore_old_value(k, row);
             return;
         }
     }
     // The extension .pcof may make the name longer than a file name may be.
     name = pcof_file_name(ctx, name);
     if (refuse_long_file_name(ctx, k, "the .pcof file name made from it", name)) {
-        keep_old_value();
+        t.restore_old_value(k, row);
         return;
     }
     const std::string full = get_full_filename(ctx, name);

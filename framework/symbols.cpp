@@ -38,6 +38,10 @@ bool parameter_table::is_file_name(int k) const {
     return k >= 1 && k <= i.ntotal && c.type[static_cast<std::size_t>(k - 1)] == file_name_type;
 }
 
+void parameter_table::restore_old_value(int k, int row) {
+    value(k, row) = trim_blanks(c.oldvalue).empty() ? c.deflt[static_cast<std::size_t>(k - 1)] : c.oldvalue;
+}
+
 std::string_view parameter_table::prompt_text() const {
     const auto gt = c.prompt.find('>');
     return gt == std::string::npos ? std::string_view{} : std::string_view(c.prompt).substr(0, gt + 1);

@@ -95,6 +95,10 @@ struct parameter_table {
     // Whether parameter k (1 to ntotal) names a file (type letter 'f').
     bool is_file_name(int k) const;
 
+    // Puts back the value that parameter k had in `row` before its last
+    // change (its default when it had none).
+    void restore_old_value(int k, int row);
+
     // Changes the row count to the integer in the count parameter's value.
     // False (and nothing changed) when the value is not an integer or the
     // rows would need more value slots than the table holds; the second case
