@@ -3,14 +3,29 @@
 #include <cmath>
 
 #include "framework/averages.h"
+#include "framework/colio.h"
+#include "framework/startup.h"
 #include "framework/free_format.h"
 #include "framework/stop.h"
 
 namespace suite {
 
-void open_and_read_input(run_context& ctx) {
+void open_and_read_input(run_context& ctx, char letter) {
     text_file_reader unit;
     const int status = setup_input_file(ctx, unit);
+    // The result files are named after the input file, with the class letter
+    // and a file number after its last dot: a name that this makes too long
+    // to be a file's ends the run before anything is read or written.
+    const std::string& input = ctx.symbols.c.fullinputfile;
+    if (status == 0) {
+        const std::string base = input.substr(0, static_cast<std::size_t>(indexlastdot(input))) + letter;
+        const file_name results = full_filename(ctx, column_file_name(base, 1));
+        if (!results.fits()) {
+            unit.close();
+            stop_program(std::string(trim_right(ctx.symbols.c.classword)) + "> The result files of " + input + ": " +
+                         results.fault + " - the run ends here: nothing written.");
+        }
+    }
     if (status != 0 || read_input_file(ctx, unit, status, refused_lines::end_run) != 0)
         stop_program("", error_status);
 }

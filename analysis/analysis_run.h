@@ -19,8 +19,9 @@ namespace suite {
 // empty file, a line whose value is refused, or a last line that was not
 // recognised) the program stops with an error status; the messages have
 // been printed.  A refused value ends the reading at its line, so no later
-// line reports on a value that was never taken.
-void open_and_read_input(run_context& ctx);
+// line reports on a value that was never taken.  `letter` is the class
+// letter of the result files, whose names must fit as well.
+void open_and_read_input(run_context& ctx, char letter);
 
 // The value text of a parameter (trailing blanks dropped).
 const std::string& value_text(run_context& ctx, std::string_view name, int row = 1);

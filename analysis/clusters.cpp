@@ -11,7 +11,7 @@ namespace suite {
 
 void run_clusters(run_context& ctx) {
     setup_symbols_clusters(ctx);
-    open_and_read_input(ctx);
+    open_and_read_input(ctx, 'n');
 
     configuration& cfg = ctx.cfg;
     clusters_i ci;

@@ -53,7 +53,7 @@ coefficient_start start_coefficient_program(run_context& ctx, void (*setup_symbo
     int n = ylmfit_factorials;
     fctrln(*start.table, n);
     setup_symbols(ctx);
-    open_and_read_input(ctx);
+    open_and_read_input(ctx, 'h');
     start.settings = read_coefficient_settings(ctx, who);
     return start;
 }

@@ -14,7 +14,7 @@ namespace suite {
 
 void run_partials(run_context& ctx) {
     setup_symbols_partials(ctx);
-    open_and_read_input(ctx);
+    open_and_read_input(ctx, 'g');
 
     configuration& cfg = ctx.cfg;
     partials_i pi;

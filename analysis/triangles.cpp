@@ -12,7 +12,7 @@ namespace suite {
 
 void run_triangles(run_context& ctx) {
     setup_symbols_triangles(ctx);
-    open_and_read_input(ctx);
+    open_and_read_input(ctx, 'c');
 
     configuration& cfg = ctx.cfg;
     triangles_i ti;

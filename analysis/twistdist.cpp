@@ -98,7 +98,7 @@ void check_molecules_begin(run_context& ctx, const configuration& cfg, const box
 
 void run_twistdist(run_context& ctx) {
     setup_symbols_twistdist(ctx);
-    open_and_read_input(ctx);
+    open_and_read_input(ctx, 'c');
 
     configuration& cfg = ctx.cfg;
     twistdist_i ti;

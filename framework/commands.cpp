@@ -31,10 +31,12 @@ bool is_class(const run_context& ctx, std::string_view word) {
 
 bool save_any_files(run_context& ctx, command_source& in) {
     auto& c = ctx.symbols.c;
+    ctx.symbols.i.save_refused = false;
     const bool saved = ctx.hooks.save_plot_files ? ctx.hooks.save_plot_files(ctx, in) : save_files(ctx, in);
     // A save that got as far as a name stands for that file until the next
     // save of it.  (No name is left when the input ended at its question.)
-    if (!trim_blanks(c.inputfile).empty()) {
+    // A name refused before anything was written changes nothing on disk.
+    if (!trim_blanks(c.inputfile).empty() && !ctx.symbols.i.save_refused) {
         const std::string name(trim_right(c.fullinputfile));
         if (saved) {
             ctx.unfinished.done(name);
@@ -229,15 +231,11 @@ std::string file_name_in_value(std::string_view value) {
     return joined_whole(w, value, 1, w.nwords);
 }
 
-bool refuse_long_file_name(run_context& ctx, int k, std::string_view what, std::string_view name) {
-    if (name.size() <= static_cast<std::size_t>(text_width)) return false;
+void refuse_file_name(run_context& ctx, int k, std::string_view fault) {
     auto& t = ctx.symbols;
-    static const record_layout too_long{
-        "(/a,1x,a,': ',a,' has ',i0,' characters, more than the ',i0,' a file name may have',"
-        "' - the old value is kept')"};
-    ctx.out() << too_long(t.prompt_text(), param_name(t, k), what, name.size(), text_width);
+    static const record_layout refused{"(/a,1x,a,': ',a,' - the old value is kept')"};
+    ctx.out() << refused(t.prompt_text(), param_name(t, k), fault);
     t.i.refused = true;
-    return true;
 }
 
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {
@@ -327,7 +325,10 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
     const auto new_value = [&](int p, int from) -> std::optional<std::string> {
         if (!t.is_file_name(p)) return ctx.joined(from, nwords);
         std::string whole = joined_whole(ctx.words(), ctx.line(), from, nwords);
-        if (refuse_long_file_name(ctx, p, "the file name", whole)) return std::nullopt;
+        if (const std::string fault = name_length_fault("the file name", whole.size()); !fault.empty()) {
+            refuse_file_name(ctx, p, fault);
+            return std::nullopt;
+        }
         return whole;
     };
 

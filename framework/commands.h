@@ -10,6 +10,7 @@
 
 #include "framework/context.h"
 #include "framework/files.h"
+#include "framework/startup.h"
 
 namespace suite {
 
@@ -70,14 +71,12 @@ void report_not_a_number(run_context& ctx, std::string_view word, bool integer);
 // joined with single blanks, never cut.
 std::string file_name_in_value(std::string_view value);
 
-// A file name may have at most text_width (256) characters: a longer one
-// would be cut to another file's name.  When `name` is longer, says so for
-// parameter k ("<prompt> <parameter>: <what> has <n> characters, more than
-// the 256 a file name may have - the old value is kept"), notes the refusal
-// in the table's `refused` flag and returns true; the caller keeps the old
-// value.  `what` tells which name: "the file name", or the name made from
-// the value, such as "the .ato file name made from it".
-bool refuse_long_file_name(run_context& ctx, int k, std::string_view what, std::string_view name);
+// Refuses a file name for parameter k, whose value keeps its old value:
+// prints "<prompt> <parameter>: <fault> - the old value is kept" and notes
+// the refusal in the table's `refused` flag.  `fault` is what
+// full_filename found ("the file name has 300 characters, more than the
+// 256 a file name may have").
+void refuse_file_name(run_context& ctx, int k, std::string_view fault);
 
 // The editor's save: the plot classes' own save when the class has one,
 // else save_files.  True when the file was written.  A save that fails is
@@ -90,10 +89,10 @@ bool save_any_files(run_context& ctx, command_source& in);
 // or its box cannot be used); the configuration loaded before stays.
 int read_ato(run_context& ctx, command_source& in, int k, int row);
 
-// The name of the .ato file that a value of fnameato names, as read_ato
-// takes it: the value's words joined with single blanks, whatever extension
-// its file part has replaced by ".ato".
-std::string ato_file_name(const run_context& ctx, std::string_view value);
+// The .ato file that a value of fnameato names, as read_ato takes it: the
+// value's words joined with single blanks, whatever extension its file part
+// has replaced by ".ato".
+file_name ato_file_name(const run_context& ctx, std::string_view value);
 
 // Whether a configuration that minitc read without error (into `cfg`, with
 // `summary`) can be used by the programs: its box edge, volume and atomic

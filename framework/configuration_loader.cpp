@@ -88,13 +88,9 @@ bool atom_type_known(const run_context& ctx, std::string_view prefix) {
     return false;
 }
 
-std::string ato_file_name(const run_context& ctx, std::string_view value) {
-    std::string name = file_name_in_value(value);
+file_name ato_file_name(const run_context& ctx, std::string_view value) {
     // Whatever extension the name has becomes .ato.
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos && dot >= filename_start(ctx, name)) name.resize(dot);
-    name += ".ato";
-    return name;
+    return full_filename(ctx, file_name_in_value(value), ".ato", extension_rule::replaces_last_dot);
 }
 
 int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
@@ -119,13 +115,17 @@ int read_ato(run_context& ctx, command_source& /*in*/, int k, int row) {
             out << none(t.prompt_text());
             return keep_old_value();
         }
-        value = ctx.joined(1, ctx.words().nwords);
+        value = picked_name(ctx);
     }
-    // The extension .ato may make the name longer than a file name may be.
-    const std::string name = ato_file_name(ctx, value);
-    if (refuse_long_file_name(ctx, k, "the .ato file name made from it", name)) return keep_old_value();
-    c.atoname = name;
-    c.fullatoname = get_full_filename(ctx, c.atoname);
+    // The extension .ato, or the input folder, may make the name longer
+    // than a file name may be.
+    const file_name name = ato_file_name(ctx, value);
+    if (!name.fits()) {
+        refuse_file_name(ctx, k, name.fault);
+        return keep_old_value();
+    }
+    c.atoname = name.name;
+    c.fullatoname = name.full;
     static const record_layout attempt{"(/'Attempting to read file: ',a/)"};
     out << attempt(c.fullatoname);
 

@@ -34,41 +34,51 @@ void end_editing(const run_context& ctx) {
 bool edit(run_context& ctx, int& status) {
     auto& t = ctx.symbols;
     command_source in(ctx.con);
-    editor_state st;
     status = 0;
     t.i.saved = 0;
     const std::string_view prompt = t.prompt_text();
 
-    while (st.cmd != "e") {
-        if (st.k <= 0 || st.k > t.i.ntotal) {
-            static const record_layout bare{"(/a,' ',$)"};
-            ctx.con.print(bare(prompt));
-        } else {
-            const auto idx = static_cast<std::size_t>(st.k - 1);
-            const std::string_view full_name = t.c.name[idx];
-            const std::string_view name = full_name.substr(0, full_name.find(' '));
-            static const record_layout heading{"(/a,' ',a,' - ',a)"};
-            static const record_layout current{"(/a,': ',a,' ? ',$)"};
-            ctx.out() << heading(prompt, name, upto_double_blank(pad(t.c.description[idx], 80), true));
-            ctx.con.print(current(name, trim_blanks(t.value(st.k, clamp_row(t, st.row)))));
+    bool input_ended = false;
+    for (;;) {
+        editor_state st;
+        while (st.cmd != "e") {
+            if (st.k <= 0 || st.k > t.i.ntotal) {
+                static const record_layout bare{"(/a,' ',$)"};
+                ctx.con.print(bare(prompt));
+            } else {
+                const auto idx = static_cast<std::size_t>(st.k - 1);
+                const std::string_view full_name = t.c.name[idx];
+                const std::string_view name = full_name.substr(0, full_name.find(' '));
+                static const record_layout heading{"(/a,' ',a,' - ',a)"};
+                static const record_layout current{"(/a,': ',a,' ? ',$)"};
+                ctx.out() << heading(prompt, name, upto_double_blank(pad(t.c.description[idx], 80), true));
+                ctx.con.print(current(name, trim_blanks(t.value(st.k, clamp_row(t, st.row)))));
+            }
+            auto line = ctx.con.read_line();
+            if (!line) {
+                input_ended = true;
+                break;
+            }
+            ctx.set_line(std::move(*line), 11);
+            process_commands(ctx, in, st, status, false);
         }
-        auto line = ctx.con.read_line();
-        if (!line) break;
-        ctx.set_line(std::move(*line), 11);
-        process_commands(ctx, in, st, status, false);
-    }
-    if (t.i.saved == 1) return true;
+        if (t.i.saved == 1) return true;
 
-    if (!is_class(ctx, "plot")) {
-        static const record_layout unsaved{
-            "(/a,' Current data have not been saved.'//'Type <CR> to save, or q to exit without saving: ',$)"};
-        ctx.con.print(unsaved(prompt));
-        const std::string reply = ctx.con.answer();
-        word_table w;
-        parse(reply, w, 5, line_capacity);
-        if (w.nwords > 0 && w.word(reply, 1) == "q") return true;
+        if (!is_class(ctx, "plot")) {
+            static const record_layout unsaved{
+                "(/a,' Current data have not been saved.'//'Type <CR> to save, or q to exit without saving: ',$)"};
+            ctx.con.print(unsaved(prompt));
+            const std::string reply = ctx.con.answer();
+            word_table w;
+            parse(reply, w, 5, line_capacity);
+            if (w.nwords > 0 && w.word(reply, 1) == "q") return true;
+        }
+        const bool saved = save_any_files(ctx, in);
+        if (saved || !t.i.save_refused || input_ended) return saved;
+        // A name that does not fit was refused before anything was written:
+        // the session goes on, so that the name can be shortened or the
+        // folder changed back, and saved.
     }
-    return save_any_files(ctx, in);
 }
 
 }  // namespace

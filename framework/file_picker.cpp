@@ -59,7 +59,7 @@ std::vector<std::string> read_listing(const run_context& ctx) {
         word_table w;
         parse(*line, w, 5, line_capacity);
         if (w.nwords == 0) continue;
-        std::string name = concatenate(w, *line, 1, w.nwords);
+        std::string name = joined_whole(w, *line, 1, w.nwords);
         if (!sep.empty()) {
             const auto p = name.rfind(sep);
             if (p != std::string::npos) name.erase(0, p + sep.size());
@@ -113,8 +113,10 @@ char search_for_files(run_context& ctx, std::string_view ext) {
         ctx.set_line("", 5);
         return 'n';
     }
-    ctx.set_line(concatenate(w, reply, 1, w.nwords), 5);
+    ctx.set_line(joined_whole(w, reply, 1, w.nwords), 5);
     return 'y';
 }
+
+std::string picked_name(const run_context& ctx) { return joined_whole(ctx.words(), ctx.line(), 1, ctx.words().nwords); }
 
 }  // namespace suite

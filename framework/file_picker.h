@@ -15,4 +15,8 @@ namespace suite {
 // working folder, one full name per line.
 char search_for_files(run_context& ctx, std::string_view ext);
 
+// The name the picker chose: the words of the shared line joined with single
+// blanks, never cut (a name cut short would name another file).
+std::string picked_name(const run_context& ctx);
+
 }  // namespace suite

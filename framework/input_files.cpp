@@ -100,7 +100,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
     std::string name;
     for (int i = 1; i <= w.nwords; ++i) {
         if (w.word(startup_line, i) != classword) continue;
-        if (i < w.nwords) name = concatenate(w, startup_line, i + 1, w.nwords);
+        if (i < w.nwords) name = joined_whole(w, startup_line, i + 1, w.nwords);
         break;
     }
     if (name.empty()) {
@@ -111,12 +111,21 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
             ctx.out() << none();
             return 1;
         }
-        name = ctx.joined(1, ctx.words().nwords);
+        name = picked_name(ctx);
     }
 
-    if (name.find('.', filename_start(ctx, name)) == std::string::npos) name += ext;
-    c.inputfile = fit(name, text_width);
-    c.fullinputfile = get_full_filename(ctx, c.inputfile);
+    // A name that does not fit ends the run here, before anything is read
+    // or written: a name cut short would name another file.
+    file_name f = full_filename(ctx, name, ext, extension_rule::if_no_dot);
+    if (!f.fits()) {
+        static const record_layout refused{
+            "(a,'> The input file ',a,': ',a,' - the run ends here: nothing read or written.')"};
+        std::string text = refused(classword, name, f.fault);
+        text.pop_back();
+        stop_program(text);
+    }
+    c.inputfile = std::move(f.name);
+    c.fullinputfile = std::move(f.full);
     static const record_layout full{"(/'setup_input_file> Full filename = ',a)"};
     ctx.out() << full(c.fullinputfile);
 
@@ -130,7 +139,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
         ctx.out() << problems(c.inputfile);
         // Why: a missing file, a folder, a file that may not be read.
         ctx.out() << what_is_wrong(c.fullinputfile, unit.error());
-        c.fullrunname = get_full_filename(ctx, c.runname);
+        c.fullrunname = full_filename(ctx, c.runname).full;
         return -1;
     }
 
@@ -148,7 +157,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
         // Nothing to compare a run name with: say what is wrong instead.
         ctx.out() << what_is_wrong(c.fullinputfile, "the file is empty - it has no title line");
         c.runname = upto_last_dot(c.inputfile);
-        c.fullrunname = get_full_filename(ctx, c.runname);
+        c.fullrunname = full_filename(ctx, c.runname).full;
         return -1;
     }
     if (classword.compare(0, 4, "plot") != 0) {
@@ -160,7 +169,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
             c.runname = base;
         }
     }
-    c.fullrunname = get_full_filename(ctx, c.runname);
+    c.fullrunname = full_filename(ctx, c.runname).full;
     return 0;
 }
 
@@ -231,7 +240,7 @@ input_file_output save_files_others(run_context& ctx, std::string_view who) {
         return file;
     }
     c.runname = upto_last_dot(c.inputfile);
-    c.fullrunname = get_full_filename(ctx, c.runname);
+    c.fullrunname = full_filename(ctx, c.runname).full;
     std::ostream& s = file.stream();
     static const record_layout title{"(a,15x,'Title of this file')"};
     s << title(c.runname);
@@ -291,14 +300,27 @@ bool save_files_name(run_context& ctx, command_source& in) {
             ctx.out() << current(prompt, c.inputfile);
         }
         const std::string ext(t.extension_text());
+        file_name f;
         if (!keeps_name) {
-            c.inputfile = fit(input_file_stem(ctx, c.inputfile) + ext, text_width);
+            f = full_filename(ctx, input_file_stem(ctx, c.inputfile), ext, extension_rule::appended);
         } else if (typed && !std::string_view(c.inputfile).ends_with(ext)) {
-            c.inputfile = fit(c.inputfile + ext, text_width);
+            f = full_filename(ctx, c.inputfile, ext, extension_rule::appended);
+        } else {
+            f = full_filename(ctx, c.inputfile);
         }
+        if (!f.fits()) {
+            // Nothing is written under another name: the name stays as it
+            // was (a typed one is asked for again), and so do the edits.
+            static const record_layout refused{"(/a,1x,'Nothing saved: ',a,' - the files on disk have not been changed.')"};
+            ctx.out() << refused(prompt, f.fault);
+            if (typed) c.inputfile.clear();
+            t.i.save_refused = true;
+            return false;
+        }
+        c.inputfile = std::move(f.name);
         static const record_layout writing{R"((/a,1x,'Writing to input file "',a,'"'))"};
         ctx.out() << writing(prompt, c.inputfile);
-        c.fullinputfile = get_full_filename(ctx, c.inputfile);
+        c.fullinputfile = std::move(f.full);
 
         if (classword == "plot" || !file_exists(c.fullinputfile)) break;
         static const record_layout exists{

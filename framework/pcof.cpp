@@ -133,7 +133,9 @@ std::optional<std::string> named_configuration_file(const run_context& ctx) {
     const auto& t = ctx.symbols;
     const int k = t.search_for_symbol("fnameato");
     if (k < 1) return std::nullopt;
-    return full_filename_if_fits(ctx, ato_file_name(ctx, trim_blanks(t.value(k))));
+    file_name f = ato_file_name(ctx, trim_blanks(t.value(k)));
+    if (!f.fits()) return std::nullopt;
+    return std::move(f.full);
 }
 
 // Whether fnameato names the configuration that is loaded: a name whose
@@ -252,12 +254,8 @@ int read_pairs(run_context& ctx, text_file_reader& file, double roverlap) {
 
 }  // namespace
 
-std::string pcof_file_name(const run_context& ctx, std::string_view name) {
-    const std::size_t base = filename_start(ctx, name);
-    const std::string_view file = name.substr(base);
-    std::string out(name);
-    if (file.size() > 1 && file.find('.', 1) != std::string_view::npos) out.resize(base + file.rfind('.'));
-    return out + ".pcof";
+file_name pcof_file_name(const run_context& ctx, std::string_view name) {
+    return full_filename(ctx, name, ".pcof", extension_rule::replaces_after_first);
 }
 
 std::string pair_value_text(const pcof_pair& p) {
@@ -305,12 +303,13 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
     // Without a name to read, the value goes back to the old one and
     // nothing else changes.
     std::string name;
+    std::string full;
     {
         const std::string value(trim_blanks(t.value(k, row)));
         if (!value.empty() && value != "search" && value != "<undefined>") {
             name = file_name_in_value(value);
         } else if (search_for_files(ctx, ".pcof") == 'y' && ctx.words().nwords > 0) {
-            name = ctx.joined(1, ctx.words().nwords);
+            name = picked_name(ctx);
         } else {
             static const record_layout none{"(/a,1x,'No .pcof file specified! - routine will exit'/)"};
             out << none(prompt);
@@ -318,13 +317,18 @@ void read_pcof(run_context& ctx, command_source& /*in*/, int k, int row) {
             return;
         }
     }
-    // The extension .pcof may make the name longer than a file name may be.
-    name = pcof_file_name(ctx, name);
-    if (refuse_long_file_name(ctx, k, "the .pcof file name made from it", name)) {
-        t.restore_old_value(k, row);
-        return;
+    // The extension .pcof, or the input folder, may make the name longer
+    // than a file name may be; a folder names no file.
+    {
+        file_name f = pcof_file_name(ctx, name);
+        if (!f.fits()) {
+            refuse_file_name(ctx, k, f.fault);
+            t.restore_old_value(k, row);
+            return;
+        }
+        name = std::move(f.name);
+        full = std::move(f.full);
     }
-    const std::string full = get_full_filename(ctx, name);
 
     double roverlap = 0;
     double rminfac = 0;
@@ -503,10 +507,17 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     }
     // The pairs go to the very file that the input file, written from the
     // same value, names: the value as the reader of the .pcof file left it,
-    // with its extension (a name made again from it could differ: ".pcof"
-    // would give ".pcof.pcof").
-    const std::string& name = value;
-    const std::string full = get_full_filename(ctx, name);
+    // with its extension.  After a cd the input folder may make its full
+    // name too long: refused, with nothing written, and the session goes on.
+    const file_name named = full_filename(ctx, value);
+    if (!named.fits()) {
+        input.abandon();
+        out << nothing(prompt, named.fault);
+        t.i.save_refused = true;
+        return false;
+    }
+    const std::string& name = named.name;
+    const std::string& full = named.full;
 
     safe_file_writer pcof(full);
     if (!pcof.is_open()) {

@@ -15,16 +15,18 @@
 #include <string_view>
 
 #include "framework/context.h"
+#include "framework/startup.h"
 
 namespace suite {
 
 class command_source;
 class safe_file_writer;
 
-// The .pcof file name made from a name: everything from the last dot of its
+// The .pcof file that a name names: everything from the last dot of its
 // file part on becomes ".pcof" when that part has a dot after its first
-// character; otherwise ".pcof" is appended.
-std::string pcof_file_name(const run_context& ctx, std::string_view name);
+// character; otherwise ".pcof" is appended.  A name with no file part (a
+// folder) names no file.
+file_name pcof_file_name(const run_context& ctx, std::string_view name);
 
 // The editable value of a pair: the minimum separation and P, W, H of each
 // Gaussian as "f6.3 f6.3 f6.3 f7.1 ...", a number too wide for its field

@@ -1,5 +1,6 @@
 #include "framework/startup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -105,7 +106,8 @@ void set_directory_name(run_context& ctx) {
         } else if (w2 == "..") {
             folder_up(folder, sep);
         } else {
-            std::string path = ctx.joined(2, ctx.words().nwords);
+            // Whole: a path cut short would name another folder.
+            std::string path = joined_whole(ctx.words(), ctx.line(), 2, ctx.words().nwords);
             std::size_t p = 0;
             if (!sep.empty() && path.compare(0, sep.size(), sep) == 0) {
                 folder = sep;
@@ -131,9 +133,17 @@ void set_directory_name(run_context& ctx) {
         }
     }
     if (!ends_with(folder, sep)) folder += sep;
-    check_folder_width(folder, "The folder");
-    ctx.dirs.input = folder;
-    ctx.out() << "\nCurrent folder for input files: " << folder << '\n';
+    if (folder.size() > static_cast<std::size_t>(text_width)) {
+        // Refused: the folder stays, so a session's edits can still be saved.
+        static const record_layout L{
+            "(/'The folder ',a,' has ',i0,' characters, more than the ',i0,' a folder may have',"
+            "' - the input folder is not changed')"};
+        ctx.out() << L(folder, folder.size(), text_width);
+        ctx.symbols.i.refused = true;
+    } else {
+        ctx.dirs.input = folder;
+    }
+    ctx.out() << "\nCurrent folder for input files: " << ctx.dirs.input << '\n';
 }
 
 void list_directory(run_context& ctx) {
@@ -175,18 +185,85 @@ void delete_file(run_context& ctx) {
     run_command(ctx, build_command(ctx, host::del, full));
 }
 
-std::optional<std::string> full_filename_if_fits(const run_context& ctx, std::string_view name) {
+std::string name_length_fault(std::string_view what, std::size_t length) {
+    if (length <= static_cast<std::size_t>(text_width)) return {};
+    static const record_layout L{"(a,' has ',i0,' characters, more than the ',i0,' a file name may have')"};
+    std::string text = L(what, length, text_width);
+    text.pop_back();
+    return text;
+}
+
+namespace {
+
+// Where the file part of `name` begins: after its last separator (and, as
+// the system reads names, after its last "/").
+std::size_t file_part_start(const run_context& ctx, std::string_view name) {
+    std::size_t start = 0;
     const std::string& sep = ctx.separator();
-    const bool has_sep = sep.empty() || name.find(sep) != std::string_view::npos;
-    if (has_sep || ctx.dirs.input.empty()) return std::string(name);
-    std::string full = ctx.dirs.input + std::string(name);
-    if (full.size() > static_cast<std::size_t>(text_width)) return std::nullopt;
-    return full;
+    if (!sep.empty()) {
+        const auto p = name.rfind(sep);
+        if (p != std::string_view::npos) start = p + sep.size();
+    }
+    const auto slash = name.rfind('/');
+    if (slash != std::string_view::npos) start = std::max(start, slash + 1);
+    return start;
+}
+
+// `given` with `ext` joined by `rule`.
+std::string with_extension(std::string_view given, std::size_t base, std::string_view ext, extension_rule rule) {
+    const std::string_view file = given.substr(base);
+    std::size_t cut = file.size();  // where the extension goes in the file part
+    switch (rule) {
+    case extension_rule::none:
+        return std::string(given);
+    case extension_rule::appended:
+        break;
+    case extension_rule::if_no_dot:
+        if (file.find('.') != std::string_view::npos) return std::string(given);
+        break;
+    case extension_rule::replaces_last_dot:
+        cut = std::min(file.rfind('.'), file.size());
+        break;
+    case extension_rule::replaces_after_first:
+        if (file.size() > 1 && file.find('.', 1) != std::string_view::npos) cut = file.rfind('.');
+        break;
+    case extension_rule::replaces_first_dot:
+        if (file.size() > 1) cut = std::min(file.find('.', 1), file.size());
+        break;
+    }
+    std::string name(given.substr(0, base + cut));
+    name += ext;
+    return name;
+}
+
+}  // namespace
+
+file_name full_filename(const run_context& ctx, std::string_view given, std::string_view ext,
+                        extension_rule rule) {
+    file_name f;
+    const std::size_t base = file_part_start(ctx, given);
+    f.name = with_extension(given, base, ext, rule);
+    const std::string& sep = ctx.separator();
+    const bool as_given = sep.empty() || ctx.dirs.input.empty() || f.name.find(sep) != std::string::npos;
+    f.full = as_given ? f.name : ctx.dirs.input + f.name;
+    if (trim_blanks(f.name).empty()) {
+        f.fault = "no file name is given";
+    } else if (!given.empty() && base == given.size()) {
+        f.fault = "\"" + std::string(given) + "\" names a folder, not a file";
+    } else if (f.name.size() > static_cast<std::size_t>(text_width)) {
+        const std::string what = f.name == given ? "the file name" : "the " + std::string(ext) + " file name made from it";
+        f.fault = name_length_fault(what, f.name.size());
+    } else {
+        f.fault = name_length_fault("the full name " + f.full, f.full.size());
+    }
+    return f;
 }
 
 std::string get_full_filename(const run_context& ctx, std::string_view name) {
-    if (auto full = full_filename_if_fits(ctx, name)) return std::move(*full);
-    stop_program("The file name is longer than 256 characters: " + ctx.dirs.input + std::string(name));
+    file_name f = full_filename(ctx, name);
+    if (f.fits()) return std::move(f.full);
+    // The fault of a full name names it already.
+    stop_program(f.fault.find(f.full) == std::string::npos ? f.fault + ": " + f.full : f.fault);
 }
 
 namespace {

@@ -26,13 +26,44 @@ void make_directory(run_context& ctx);
 void edit_file(run_context& ctx);
 void delete_file(run_context& ctx);
 
-// A name with the separator in it (or with no input folder, or no separator
-// configured) is used as given; any other is put after the input folder.
-std::string get_full_filename(const run_context& ctx, std::string_view name);
+// How an extension joins the name a user gave.  The file part of a name is
+// what follows its last separator.
+enum class extension_rule {
+    none,                  // the name as given
+    appended,              // the extension after the name
+    if_no_dot,             // appended when the file part has no dot
+    replaces_last_dot,     // the file part from its last dot on becomes the
+                           // extension (appended when it has no dot)
+    replaces_after_first,  // so, when the file part has a dot after its first
+                           // character; else appended
+    replaces_first_dot,    // the file part from its first dot after its first
+                           // character on becomes the extension
+};
 
-// The same, or nothing when the full name would be longer than 256
-// characters (where get_full_filename stops the program).
-std::optional<std::string> full_filename_if_fits(const run_context& ctx, std::string_view name);
+// A file's name, extension included, and the full name it is opened by.
+// Nothing is ever cut from either: a name that names no file (nothing after
+// its last separator) or whose full name has more than 256 characters does
+// not fit, and `fault` says why, naming the limit.
+struct file_name {
+    std::string name;
+    std::string full;
+    std::string fault;  // empty when the name can be used
+    bool fits() const { return fault.empty(); }
+};
+
+// Every full name of the suite is formed here: `given` with `ext` joined by
+// `rule`, put after the input folder unless it holds the separator (or no
+// input folder or no separator is configured).
+file_name full_filename(const run_context& ctx, std::string_view given, std::string_view ext = {},
+                        extension_rule rule = extension_rule::none);
+
+// The fault of a name of `length` characters, "<what> has <n> characters,
+// more than the 256 a file name may have"; empty when it fits.
+std::string name_length_fault(std::string_view what, std::size_t length);
+
+// The full name of `name`, for the programs that run without an editor: a
+// name that does not fit stops the program with its fault.
+std::string get_full_filename(const run_context& ctx, std::string_view name);
 
 // The path as one word for the command processor: between the configured
 // quote texts, with anything that could end the quoting or start an

@@ -60,6 +60,10 @@ struct symbol_i {
     // fit, an atom label that is not there) and when the configuration named
     // could not be loaded.  read_input_file clears it before each line.
     bool refused = false;
+    // Set by a save that refused a file name that does not fit (nothing was
+    // written): the editor goes on, so that the name can be shortened or
+    // the folder changed back.  Each save clears it first.
+    bool save_refused = false;
 };
 
 // One parameter of a class's definition.

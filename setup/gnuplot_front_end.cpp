@@ -226,15 +226,22 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
     if (!stem.empty() && stem != "search" && stem != "<undefined>") {
         name = stem + c.ext[0];
     } else if (search_for_files(ctx_, c.ext[0]) == 'y') {
-        name = ctx_.joined(1, ctx_.words().nwords);
+        name = picked_name(ctx_);
     }
+    // A name too long to be a file's is refused: a shorter one would name
+    // another file.
+    const auto refused = [&out](const file_name& f) {
+        if (!f.fits()) out << "\nsetup_plot_filenames> " << f.fault << '\n';
+        return !f.fits();
+    };
+    if (!name.empty() && refused(full_filename(ctx_, name))) return false;
 
     const int nblocks = find_ncolumn(name);
     if (nblocks <= 0) {
         out << "\nsetup_plot_filenames> This file is empty!\n";
         return false;
     }
-    c.fullname[0] = get_full_filename(ctx_, name);
+    c.fullname[0] = full_filename(ctx_, name).full;
     static const record_layout count{"(/'setup_plot_filenames> There are',i3,' blocks in the file ',a)"};
     out << count(nblocks, c.fullname[0]);
     const std::string& ext1 = c.ext[0];
@@ -243,7 +250,9 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
                  : name;
     t.value(i.kf) = c.base;
     if (i.nfiles == 2) {
-        c.fullname[1] = get_full_filename(ctx_, c.base + c.ext[1]);
+        const file_name second = full_filename(ctx_, c.base, c.ext[1], extension_rule::appended);
+        if (refused(second)) return false;
+        c.fullname[1] = second.full;
         out << "\nsetup_plot_filenames> " << c.fullname[1] << '\n';
     }
     return true;
@@ -255,9 +264,10 @@ int gnuplot_front_end::find_ncolumn(const std::string& name) {
     c.titles.clear();
     if (!read_free(row_value("xcolumn", i.type), i.xcolumn)) i.xcolumn = 1;
 
-    const std::string full = get_full_filename(ctx_, name);
+    const file_name f = full_filename(ctx_, name);
+    const std::string& full = f.full;
     text_file_reader in;
-    if (name.empty() || !in.open(full)) {
+    if (!f.fits() || !in.open(full)) {
         out << "\nProblems with file " << full << '\n';
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/commands.h"
 #include "framework/file_picker.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
@@ -119,7 +120,14 @@ void check_symbol_korv(run_context& ctx, command_source& /*in*/, int k, int row,
     if ((name == "datafile" || name == "wtsfile") && trim_blanks(t.value(k, row)) == "search") {
         const std::string ext = name == "wtsfile" ? std::string(".wts") : ask_extension(ctx);
         if (search_for_files(ctx, ext) == 'y' && ctx.words().nwords > 0) {
-            t.value(k, row) = ctx.joined(1, ctx.words().nwords);
+            // Kept whole, or refused when too long to be a value.
+            std::string picked = picked_name(ctx);
+            if (const std::string fault = name_length_fault("the file name", picked.size()); !fault.empty()) {
+                refuse_file_name(ctx, k, fault);
+                t.value(k, row) = t.c.oldvalue;
+            } else {
+                t.value(k, row) = std::move(picked);
+            }
         } else {
             static const record_layout none{"(/a,1x,'No file specified - value will not be changed'/)"};
             ctx.out() << none(t.prompt_text());

@@ -55,7 +55,7 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
         parse(line, w, 5, line_capacity);
         for (int i = 1; i <= w.nwords; ++i) {
             if (w.word(line, i) != version_word) continue;
-            if (i < w.nwords) name = concatenate(w, line, i + 1, w.nwords);
+            if (i < w.nwords) name = joined_whole(w, line, i + 1, w.nwords);
             break;
         }
     }
@@ -65,18 +65,25 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
             out << "\ncfgedit> No .inp file specified! - routine will exit\n\n";
             return 1;
         }
-        name = ctx.joined(1, ctx.words().nwords);
+        name = picked_name(ctx);
     }
-    const std::size_t base = filename_start(ctx, name);  // dots count from here
-    if (name.find('.', base) == std::string::npos) name += ".inp";
-    c.inputfile = fit(name, text_width);
-    c.fullinputfile = get_full_filename(ctx, c.inputfile);
+    {
+        // Nothing is read under a name cut short.
+        file_name f = full_filename(ctx, name, ".inp", extension_rule::if_no_dot);
+        if (!f.fits()) {
+            out << "\ncfgedit> The input file " << name << ": " << f.fault << " - routine will exit\n\n";
+            return 1;
+        }
+        c.inputfile = std::move(f.name);
+        c.fullinputfile = std::move(f.full);
+    }
+    const std::size_t base = filename_start(ctx, c.inputfile);  // dots count from here
 
     text_file_reader file;
     if (!file.open(c.fullinputfile)) {
         const auto dot = c.inputfile.find('.', base);
         c.runname = dot == std::string::npos ? c.inputfile : c.inputfile.substr(0, dot);
-        c.fullrunname = get_full_filename(ctx, c.runname);
+        c.fullrunname = full_filename(ctx, c.runname).full;
         static const record_layout problems{
             R"((/'setup_input_file> Problems with specified input file: "',a,'"'//'   - will use default values'))"};
         out << problems(c.inputfile);
@@ -97,7 +104,7 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
             out << "\nsetup_input_file> Run name in input file is different from filename specified\n";
             c.runname = stem;
         }
-        c.fullrunname = get_full_filename(ctx, c.runname);
+        c.fullrunname = full_filename(ctx, c.runname).full;
     }
 
     const auto param = [&t](const char* n) { return t.search_for_symbol(n); };
@@ -156,6 +163,7 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
             c.oldvalue.clear();
             read_ato(ctx, terminal, first, 1);
             if (version_word == "korv16") {
+                // The pair file beside the run; checked as it is read.
                 t.value(kpcof) = free_line(c.runname + ".pcof");
                 pcof_named = true;
             }
@@ -164,9 +172,10 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
             pcof_named = true;
         }
         if (n == "fnameato" || n == "fnamepcof") {
-            const std::string& v = t.value(kpcof);
-            c.pcofname = file_name_in_value(v);
-            c.fullpcofname = get_full_filename(ctx, c.pcofname);
+            // A name that does not fit is refused when the pairs are read.
+            const file_name f = full_filename(ctx, file_name_in_value(t.value(kpcof)));
+            c.pcofname = f.name;
+            c.fullpcofname = f.fits() ? f.full : std::string();
         }
     }
     file.close();

@@ -9,6 +9,7 @@
 
 #include "framework/class_tables.h"
 #include "framework/colio.h"
+#include "framework/commands.h"
 #include "framework/editor.h"
 #include "framework/file_picker.h"
 #include "framework/free_format.h"
@@ -279,19 +280,30 @@ int check_shcoeffs(run_context& ctx, int k, int row) {
 
     const std::string value(trim_blanks(t.value(k, row)));
     std::string name;
+    // A name of the user's own gets the extension when it has none; a picked
+    // one is taken as it stands.
+    extension_rule rule = extension_rule::if_no_dot;
     if (value == "search" || value == "<undefined>") {
         if (search_for_files(ctx, ext) == 'y') name = std::string(ctx.word(1));
+        rule = extension_rule::none;
     } else {
         const word_table w = words_of(value);
         name = std::string(w.word(value, 1));
-        if (!name.empty() && name.find('.', filename_start(ctx, name)) == std::string::npos) name += ext;
     }
     if (name.empty()) {
         ctx.out() << '\n' << t.prompt_text() << " No coefficients file specified! - routine will exit\n\n";
         t.value(k, row) = t.c.oldvalue;
         return 0;
     }
-    t.value(k, row) = name;
+    // The extension, or the input folder, may make the name longer than a
+    // file name may be.
+    file_name f = full_filename(ctx, name, ext, rule);
+    if (!f.fits()) {
+        refuse_file_name(ctx, k, f.fault);
+        t.value(k, row) = t.c.oldvalue;
+        return 0;
+    }
+    t.value(k, row) = std::move(f.name);
     find_plot_par(ctx);
     return 0;
 }
@@ -338,22 +350,27 @@ int find_plot_par(run_context& ctx) {
     const std::string& value = t.value(ks);
     const word_table vw = words_of(value);
     const std::string first(vw.word(value, 1));
-    const std::size_t base = filename_start(ctx, first);
-    const std::size_t dot = first.rfind('.');
-    const std::string stem = dot == std::string::npos || dot <= base ? first : first.substr(0, dot);
-    const std::string name = stem + ".dat";
-    const std::string full = get_full_filename(ctx, name);
-    ctx.out() << free_line(full) << '\n';
+    // A dot that begins the file part does not start an extension.
+    const file_name dat = full_filename(ctx, first, ".dat", extension_rule::replaces_after_first);
+    const std::string& name = dat.name;
+    ctx.out() << free_line(dat.full) << '\n';
+    // A name too long to be a file's is no file: nothing is read under a
+    // shorter name.
+    const auto unusable = [&](const file_name& f) {
+        if (!f.fits()) ctx.out() << '\n' << t.prompt_text() << ' ' << f.fault << '\n';
+        return !f.fits();
+    };
 
     auto count_from_coefficients = [&] {
         ctx.out() << "\nWill try to get number of coefficients directly from coefficients file\n";
         int nterms = 0;
-        get_nterms(ctx.out(), get_full_filename(ctx, stem + ".h01"), ".h01", nterms);
+        const file_name h01 = full_filename(ctx, first, ".h01", extension_rule::replaces_after_first);
+        if (!unusable(h01)) get_nterms(ctx.out(), h01.full, ".h01", nterms);
         t.value(kn) = free_line(nterms);
     };
 
     text_file_reader in;
-    if (!in.open(full)) {
+    if (unusable(dat) || !in.open(dat.full)) {
         ctx.out() << '\n' << prompt << " YLMFIT input file " << name << " does not exist\n";
         count_from_coefficients();
         return 0;

@@ -203,19 +203,70 @@ TEST(LongFileNames, ANameThatItsExtensionMakesLongerThan256IsRefused) {
     EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
 }
 
-// The save writes the pairs to the very file the input file names, also
-// when the name made from the value has no stem: "sub/" names the file
-// sub/.pcof, and the pairs go there, not to sub/.pcof.pcof.
-TEST(LongFileNames, TheInputFileNamesThePcofFileTheSaveWrote) {
-    temp_folder dir;
-    write_file(dir / "box.ato", tiny_box);
-    fs::create_directory(dir / "sub");
-    const auto r = run_setup(dir, {"korv", "r"}, "fnameato box\nfnamepcof sub/\nsave\ne\n");
-    ASSERT_EQ(r.status, 0) << r.output;
-    expect_in_order(r.output, {shown("fnamepcof", "sub/.pcof")});
-    EXPECT_NE(read_file(dir / "r.KORV.inp").find(input_line("fnamepcof", "sub/.pcof")), std::string::npos);
-    EXPECT_NE(read_file(dir / "sub" / ".pcof").find("q\n 6\n"), std::string::npos);
-    EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{(dir / "sub" / ".pcof").string()});
+// A pair file name with no file part names a folder and no file: typed or
+// read from the input file, it is refused with the old value kept, nothing
+// is written under a made-up name such as sub/.pcof, and the save names its
+// cause.  The same holds for the configuration's name.
+TEST(PcofNames, ANameThatIsAFolderIsRefused) {
+    for (const bool absolute : {false, true}) {
+        for (const bool typed : {true, false}) {
+            for (const std::string parameter : {"fnamepcof", "fnameato"}) {
+                temp_folder dir;
+                fs::create_directory(dir / "sub");
+                const std::string folder = absolute ? (dir / "sub").string() + "/" : "sub/";
+                SCOPED_TRACE(parameter + " " + folder + (typed ? " typed" : " from the input file"));
+                std::string answers = parameter + " " + folder + "\nsave\ne\n";
+                if (!typed) {
+                    write_file(dir / "r.KORV.inp", "r.KORV   Title of this file\n" + parameter + "   " + folder + "\nq\n");
+                    answers = "save\ny\ne\n";
+                }
+                const auto r = run_setup(dir, {"korv", "r"}, answers);
+                ASSERT_EQ(r.status, 1) << r.output;
+                expect_in_order(r.output, {"\nSetup korv> " + parameter + ": \"" + folder +
+                                               "\" names a folder, not a file - the old value is kept\n",
+                                           "Nothing saved: no .pcof file is named (set fnamepcof)"});
+                EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
+                EXPECT_FALSE(fs::exists(dir / "sub" / ".ato"));
+                if (!typed) EXPECT_EQ(read_file(dir / "r.KORV.inp").find(folder + "."), std::string::npos);
+            }
+        }
+    }
+}
+
+// A set reads back the pairs it was saved with: the name the rule made from
+// the value is the name the same rule makes again, so saved, loaded and
+// saved again it names the same file, and the pairs refined in it (here its
+// one pair, kept while ireset is 0) are read back rather than replaced.
+TEST(PcofNames, ASavedSetReadsBackThePairsItWasSavedWith) {
+    struct case_ {
+        std::string value;
+        std::string file;  // the name the value gives
+    };
+    const std::vector<case_> cases = {
+        {"sub/pairs", "sub/pairs.pcof"}, {"sub/pairs.old", "sub/pairs.pcof"},
+        {"sub/.pairs", "sub/.pairs.pcof"}, {"v1.2/p", "v1.2/p.pcof"}};
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.value);
+        temp_folder dir;
+        write_file(dir / "box.ato", tiny_box);
+        fs::create_directories(dir / fs::path(c.file).parent_path());
+        write_file(dir / c.file, one_pair_pcof);
+        const auto first = run_setup(dir, {"korv", "r"}, "fnameato box\nireset 0\nfnamepcof " + c.value + "\nsave\ne\n");
+        ASSERT_EQ(first.status, 0) << first.output;
+        expect_in_order(first.output, {"List of atom pairs in .pcof file \"" + c.file + "\"", one_pair_listed,
+                                       shown("fnamepcof", c.file)});
+        const std::string input = read_file(dir / "r.KORV.inp");
+        const std::string pairs = read_file(dir / c.file);
+        EXPECT_NE(input.find(input_line("fnamepcof", c.file)), std::string::npos) << input;
+
+        const auto again = run_setup(dir, {"korv", "r"}, "save\ny\ne\n");
+        ASSERT_EQ(again.status, 0) << again.output;
+        expect_in_order(again.output, {"List of atom pairs in .pcof file \"" + c.file + "\"", one_pair_listed});
+        EXPECT_EQ(again.output.find("Problems with specified .pcof file"), std::string::npos) << again.output;
+        EXPECT_EQ(read_file(dir / "r.KORV.inp"), input);
+        EXPECT_EQ(read_file(dir / c.file), pairs);
+        EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
+    }
 }
 
 // Texts that are not file names are cut to 256 characters, as before: a
@@ -277,7 +328,9 @@ TEST(LongFileNames, AnInputFolderOf256CharactersIsTakenWhole) {
     const auto r = run_program(program_path("setup"), {folder, "setup", "korv", "r"}, "", dir.path());
     EXPECT_EQ(r.status, 1) << r.output;
     expect_in_order(r.output, {"\nCurrent folder for input files is: " + folder + "\n",
-                               "The file name is longer than 256 characters: " + folder + "r.KORV.inp"});
+                               "korv> The input file r: the full name " + folder +
+                                   "r.KORV.inp has 266 characters, more than the 256 a file name may have - the run "
+                                   "ends here: nothing read or written."});
     EXPECT_FALSE(fs::exists(dir / "r.KORV.inp"));
 }
 

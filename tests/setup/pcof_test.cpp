@@ -48,7 +48,7 @@ TEST(PcofName, DotsCountOnlyInTheFilePart) {
         {"/data/v1.2/run.x", "/data/v1.2/run.pcof"},
         {".hidden", ".hidden.pcof"},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(pcof_file_name(k.ctx, name), expected) << name;
+    for (const auto& [name, expected] : cases) EXPECT_EQ(pcof_file_name(k.ctx, name).name, expected) << name;
 }
 
 // The pairs of the round-trip file: 0, 1 and 5 Gaussians, numbers that do

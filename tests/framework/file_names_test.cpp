@@ -1,0 +1,122 @@
+// Full file names: every name the programs open, read or write is formed by
+// one routine, which joins the extension by the caller's rule, puts the
+// name after the input folder, and refuses (never cuts) a name that does not
+// fit in 256 characters or that names a folder.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "framework/startup.h"
+#include "tests/support/run_program.h"
+
+namespace suite {
+namespace {
+
+using namespace suite::testing;
+
+struct named_run {
+    std::ostringstream out;
+    console con{std::make_unique<string_line_source>(""), out};
+    run_context ctx{con};
+    explicit named_run(std::string folder, std::string separator = "/") {
+        ctx.hostc[host::termination] = std::move(separator);
+        ctx.dirs.input = std::move(folder);
+    }
+};
+
+using rule = extension_rule;
+
+TEST(FileNames, ExtensionRulesWorkOnTheFilePartAlone) {
+    named_run run("/in/");
+    struct case_ {
+        const char* given;
+        const char* ext;
+        rule how;
+        const char* name;
+    };
+    const case_ cases[] = {
+        {"run", ".x", rule::none, "run"},
+        {"run.a", ".x", rule::appended, "run.a.x"},
+        {"run", ".x", rule::if_no_dot, "run.x"},
+        {"run.a", ".x", rule::if_no_dot, "run.a"},
+        {"v1.2/run", ".x", rule::if_no_dot, "v1.2/run.x"},
+        {"run.a.b", ".ato", rule::replaces_last_dot, "run.a.ato"},
+        {"v1.2/run", ".ato", rule::replaces_last_dot, "v1.2/run.ato"},
+        {".h", ".ato", rule::replaces_last_dot, ".ato"},
+        {"run.a.b", ".pcof", rule::replaces_after_first, "run.a.pcof"},
+        {".h", ".pcof", rule::replaces_after_first, ".h.pcof"},
+        {"v1.2/.h", ".pcof", rule::replaces_after_first, "v1.2/.h.pcof"},
+        {"run.a.b", ".ato", rule::replaces_first_dot, "run.ato"},
+        {".h.b", ".ato", rule::replaces_first_dot, ".h.ato"},
+        // The extension alone, when the stem before it is empty.
+        {"", ".PARTIALS.dat", rule::appended, ".PARTIALS.dat"},
+    };
+    for (const case_& c : cases) {
+        const file_name f = full_filename(run.ctx, c.given, c.ext, c.how);
+        EXPECT_EQ(f.name, c.name) << c.given;
+        const bool in_folder = std::string_view(c.name).find('/') == std::string_view::npos;
+        EXPECT_EQ(f.full, in_folder ? "/in/" + f.name : f.name) << c.given;
+        EXPECT_TRUE(f.fits()) << c.given << ": " << f.fault;
+    }
+}
+
+// A saved name is read back by the same rule: applied to a name it made, a
+// rule gives that name again, so a set saved under it reads back the same
+// file.  A name with no file part is refused by every rule.
+TEST(FileNames, ARuleKeepsTheNamesItMakesAndRefusesFolders) {
+    named_run run("/in/");
+    const rule rules[] = {rule::appended, rule::if_no_dot, rule::replaces_last_dot, rule::replaces_after_first,
+                          rule::replaces_first_dot};
+    const char* const names[] = {"run", "run.old", "run.a.b", ".h", ".h.b", "sub/run", "/abs/v1.2/run.x", "a..b", "."};
+    for (const rule how : rules) {
+        for (const char* given : names) {
+            const file_name once = full_filename(run.ctx, given, ".pcof", how);
+            ASSERT_TRUE(once.fits()) << given << ": " << once.fault;
+            if (how == rule::appended) continue;  // appends again by its nature
+            const file_name twice = full_filename(run.ctx, once.name, ".pcof", how);
+            EXPECT_EQ(twice.name, once.name) << given << " rule " << static_cast<int>(how);
+        }
+        for (const char* folder : {"sub/", "/abs/sub/", "/"}) {
+            const file_name f = full_filename(run.ctx, folder, ".pcof", how);
+            EXPECT_FALSE(f.fits()) << folder;
+            EXPECT_EQ(f.fault, "\"" + std::string(folder) + "\" names a folder, not a file");
+        }
+    }
+    // Without a separator configured, a name ending in "/" is a folder too.
+    named_run bare("");
+    EXPECT_FALSE(full_filename(bare.ctx, "sub/", ".pcof", rule::replaces_after_first).fits());
+    EXPECT_EQ(full_filename(run.ctx, "").fault, "no file name is given");
+}
+
+// 256 characters fit and 257 do not: the name alone, the name an extension
+// makes, and the name put after the input folder.  Nothing is cut.
+TEST(FileNames, AFullNameFitsIn256CharactersAndIsNeverCut) {
+    const std::string folder = "/" + std::string(99, 'd') + "/";  // 101 characters
+    named_run run(folder);
+    for (const std::size_t length : {256u, 257u}) {
+        SCOPED_TRACE(length);
+        const bool fits = length <= 256;
+        const std::string n = std::to_string(length);
+
+        const std::string alone = "/abs/" + std::string(length - 5, 'f');
+        const file_name a = full_filename(run.ctx, alone);
+        EXPECT_EQ(a.full, alone);
+        EXPECT_EQ(a.fault, fits ? "" : "the file name has " + n + " characters, more than the 256 a file name may have");
+
+        const std::string stem = "/abs/" + std::string(length - 5 - 4, 'f');
+        const file_name e = full_filename(run.ctx, stem + ".b", ".ato", rule::replaces_last_dot);
+        EXPECT_EQ(e.name, stem + ".ato");
+        EXPECT_EQ(e.fault,
+                  fits ? "" : "the .ato file name made from it has " + n + " characters, more than the 256 a file name may have");
+
+        const std::string bare(length - folder.size(), 'b');
+        const file_name f = full_filename(run.ctx, bare);
+        EXPECT_EQ(f.name, bare);
+        EXPECT_EQ(f.full, folder + bare);
+        EXPECT_EQ(f.fault, fits ? "" : "the full name " + folder + bare + " has " + n +
+                                           " characters, more than the 256 a file name may have");
+    }
+}
+
+}  // namespace
+}  // namespace suite
