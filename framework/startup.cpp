@@ -152,24 +152,49 @@ void list_directory(run_context& ctx) {
     run_command(ctx, build_command(ctx, host::ls, path));
 }
 
+namespace {
+
+// The full name of a file that a command works on; nothing, with the fault
+// printed, when the name does not fit, so that no command runs on another
+// name.
+std::optional<std::string> command_file_name(run_context& ctx, std::string_view who, std::string_view name) {
+    file_name f = full_filename(ctx, name);
+    if (f.fits()) return std::move(f.full);
+    ctx.out() << '\n' << who << "> " << f.fault << " - nothing done\n";
+    return std::nullopt;
+}
+
+std::string words_from_2(const run_context& ctx) { return joined_whole(ctx.words(), ctx.line(), 2, ctx.words().nwords); }
+
+}  // namespace
+
 void make_directory(run_context& ctx) {
     std::string name;
     if (ctx.words().nwords < 2) {
         ctx.con.print("\nmake_directory> Type the directory name to create: ");
         const std::string answer = ctx.con.answer();
         const word_table w = split_field(answer, 5);
-        name = concatenate(w, answer, 1, w.nwords);
+        name = joined_whole(w, answer, 1, w.nwords);
     } else {
-        name = ctx.joined(2, ctx.words().nwords);
+        name = words_from_2(ctx);
     }
-    run_command(ctx, build_command(ctx, host::md, get_full_filename(ctx, name)));
+    // A folder's name ends with the separator or not: its full name is
+    // checked for length only.
+    std::string full = full_filename(ctx, name).full;
+    if (const std::string fault = name_length_fault("the folder name " + full, full.size()); !fault.empty()) {
+        ctx.out() << "\nmake_directory> " << fault << " - nothing done\n";
+        return;
+    }
+    run_command(ctx, build_command(ctx, host::md, full));
 }
 
 void edit_file(run_context& ctx) {
     std::string full;
     std::string command = ctx.hostc[host::edit];
     if (ctx.words().nwords >= 2) {
-        full = get_full_filename(ctx, ctx.joined(2, ctx.words().nwords));
+        const auto named = command_file_name(ctx, "edit_file", words_from_2(ctx));
+        if (!named) return;
+        full = *named;
         command = build_command(ctx, host::edit, full);
     }
     ctx.out() << "\nedit_file> " << full << '\n' << "edit_file> " << command << '\n';
@@ -181,8 +206,8 @@ void delete_file(run_context& ctx) {
         ctx.out() << "\ndelete_file> No files specified to delete. \n";
         return;
     }
-    const std::string full = get_full_filename(ctx, ctx.joined(2, ctx.words().nwords));
-    run_command(ctx, build_command(ctx, host::del, full));
+    if (const auto full = command_file_name(ctx, "delete_file", words_from_2(ctx)))
+        run_command(ctx, build_command(ctx, host::del, *full));
 }
 
 std::string name_length_fault(std::string_view what, std::size_t length) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -191,6 +192,39 @@ TEST(Startup, MakeEditAndDeleteCommands) {
     EXPECT_TRUE(edit_named);
     EXPECT_TRUE(nothing_deleted);
     (void)asked;
+}
+
+// Names and folders are never cut: a folder change or a command on a file
+// whose full name would pass 256 characters is refused, the folder stays
+// and no command runs; at 256 characters both go ahead.
+TEST(Startup, FolderChangesAndFileCommandsRefuseWhatDoesNotFit) {
+    temp_folder dir;
+    const std::string rec = recorder(dir);
+    write_file(dir / "hostcmds.txt", "system_termination /\nsystem_del " + rec + "\nsystem_quotes \"\n");
+    for (const std::size_t length : {256u, 257u}) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove(dir / "record.txt");
+        const bool fits = length <= 256;
+        const std::string name(length - 4, 'f');            // after "/in/"
+        const std::string folder(length - 4 - 1, 'd');     // "/in/" + folder + "/"
+        const auto lines = run_driver(dir, {"/in/", "x"}, "del " + name + "\ncd " + folder + "\n");
+        const std::string n = std::to_string(length);
+        if (fits) {
+            EXPECT_EQ(read_file(dir / "record.txt"), "/in/" + name + "\n");
+            EXPECT_EQ(lines.back(), "Current folder for input files: /in/" + folder + "/");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir / "record.txt"));
+            const std::vector<std::string> expected = {
+                "delete_file> the full name /in/" + name + " has " + n +
+                    " characters, more than the 256 a file name may have - nothing done",
+                "The folder /in/" + folder + "/ has " + n +
+                    " characters, more than the 256 a folder may have - the input folder is not changed",
+                "Current folder for input files: /in/"};
+            for (const auto& e : expected)
+                EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
+            EXPECT_EQ(lines.back(), "Current folder for input files: /in/");
+        }
+    }
 }
 
 TEST(Startup, EndOfInputAtAPromptStopsWithAnErrorStatus) {

@@ -334,5 +334,188 @@ TEST(LongFileNames, AnInputFolderOf256CharactersIsTakenWhole) {
     EXPECT_FALSE(fs::exists(dir / "r.KORV.inp"));
 }
 
+// A folder of exactly `length` characters, its final separator included,
+// made under `dir`.
+std::string folder_of_length(const temp_folder& dir, std::size_t length) {
+    std::string folder = name_of_length(dir, length, "/");
+    folder.pop_back();
+    fs::create_directories(folder);
+    return folder + "/";
+}
+
+// A name typed at the file picker is taken whole: the file it names, with
+// the parameter's extension in place of its own, is read when that name has
+// 256 characters; at 257 it is refused with the old value kept, and the file
+// that the name cut short would give (a.pcof, a.ato beside it) is not read.
+TEST(LongFileNames, ANameTypedAtThePickerIsTakenWhole) {
+    struct case_ {
+        std::string parameter, ext, contents, offered;  // `offered`: the picker's own offers, passed over
+        std::string read;                               // what reading the file prints
+    };
+    const std::vector<case_> cases = {
+        {"fnamepcof", ".pcof", one_pair_pcof, "", "List of atom pairs in .pcof file \""},
+        {"fnameato", ".ato", tiny_box, "e\n", "Attempting to read file: "}};
+    for (const case_& c : cases) {
+        for (const std::size_t length : {256u, 257u}) {
+            SCOPED_TRACE(c.parameter + " " + std::to_string(length));
+            temp_folder dir;
+            write_file(dir / "box.ato", tiny_box);
+            const std::string path = name_of_length(dir, length, c.ext);
+            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            const std::string stem = folder + "a.b" + std::string(length - folder.size() - 3 - c.ext.size(), 'c');
+            write_file(stem + c.ext, c.contents);
+            write_file(folder + "a" + c.ext, c.contents);  // what a cut name would read
+            const auto r = run_setup(dir, {"korv", "r"}, "fnameato box\nfnamepcof r\n" + c.parameter + " search\n" +
+                                                              c.offered + stem + ".d\nsave\ne\n");
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(r.output.find(c.read + folder + "a" + c.ext), std::string::npos) << r.output;
+            if (length == 256) {
+                expect_in_order(r.output, {c.read + stem + c.ext, shown(c.parameter, stem + c.ext)});
+            } else {
+                const std::string old = c.parameter == "fnameato" ? "box.ato" : "r.pcof";
+                expect_in_order(r.output, {refused(c.parameter, 257, "the " + c.ext + " file name made from it"),
+                                           shown(c.parameter, old)});
+            }
+        }
+    }
+}
+
+// The input file's own name with the class extension: 256 characters are
+// taken whole; at 257, setup and the analysis program end before anything
+// is read or written, so a name cut short (the same for every class) never
+// becomes another class's input file.
+TEST(LongFileNames, AnInputFileNameWithItsClassExtensionIsNeverCut) {
+    struct case_ {
+        std::string program, classword, ext;
+    };
+    const std::vector<case_> cases = {{"setup", "partials", ".PARTIALS.dat"},
+                                      {"setup", "ylmfit", ".YLMFIT.dat"},
+                                      {"partials", "partials", ".PARTIALS.dat"}};
+    for (const case_& c : cases) {
+        for (const std::size_t length : {256u, 257u}) {
+            SCOPED_TRACE(c.program + " " + c.classword + " " + std::to_string(length));
+            temp_folder dir;
+            write_file(dir / "hostcmds.txt", unix_hostcmds());
+            const std::string path = name_of_length(dir, length, c.ext);
+            const std::string run = path.substr(0, path.size() - c.ext.size());
+            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            std::vector<std::string> args = {dir.with_separator(), c.program, c.classword, run};
+            if (c.program != "setup") args.erase(args.begin() + 1);
+            const auto r = run_program(program_path(c.program), args, "nsumt 3\nsave\ne\n", dir.path());
+            if (length == 256) {
+                if (c.program != "setup") continue;  // no such input file to run on
+                EXPECT_EQ(r.status, 0) << r.output;
+                EXPECT_NE(read_file(path).find(input_line("nsumt", "3")), std::string::npos);
+            } else {
+                EXPECT_EQ(r.status, 1) << r.output;
+                expect_in_order(r.output, {c.classword + "> The input file " + run + ": the " + c.ext +
+                                           " file name made from it has 257 characters, more than the 256 a file "
+                                           "name may have - the run ends here: nothing read or written.\n"});
+                EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 0);
+            }
+        }
+    }
+}
+
+// A coefficients file named without an extension gets the one of extcoeff:
+// a name that this makes longer than 256 characters is refused and the old
+// value kept, so the plot file never names a file the plotting program
+// cannot open.
+TEST(LongFileNames, ACoefficientsNameThatItsExtensionMakesTooLongIsRefused) {
+    for (const std::size_t length : {256u, 257u}) {
+        SCOPED_TRACE(length);
+        temp_folder dir;
+        const std::string ext = ".YLMFIT.h01";
+        const std::string path = name_of_length(dir, length, ext);
+        const std::string stem = path.substr(0, path.size() - ext.size());
+        const auto r = run_setup(dir, {"plot2d", "t"}, "shcoeffs " + stem + "\nshcoeffs\nsave\nq\n");
+        ASSERT_EQ(r.status, 0) << r.output;
+        // The coefficients file's name is the second line of the plot file.
+        const auto lines = lines_of(read_file(dir / "t.plot2d.txt"));
+        ASSERT_GE(lines.size(), 2u);
+        if (length == 256) {
+            expect_in_order(r.output, {shown("shcoeffs", path)});
+            EXPECT_EQ(lines[1], path);
+        } else {
+            expect_in_order(r.output, {"\nsetup plot2d> shcoeffs: the " + ext + " file name made from it has 257 "
+                                       "characters, more than the 256 a file name may have - the old value is kept\n",
+                                       shown("shcoeffs", "<undefined>")});
+            EXPECT_EQ(lines[1], "<undefined>");
+        }
+    }
+}
+
+// In an editor a name that the input folder makes too long is refused and
+// the session goes on with its edits: a configuration named by a bare name,
+// a save after cd (typed, or on leaving), and the pair file of the
+// refinement class after cd.  At 256 characters each goes ahead; at 257 the
+// edit (nz 77) is saved once the folder is changed back.
+TEST(LongFileNames, AnEditorKeepsItsEditsWhenTheInputFolderMakesANameTooLong) {
+    const std::string no_fit = " characters, more than the 256 a file name may have";
+    for (const std::size_t length : {256u, 257u}) {
+        const bool fits = length == 256;
+        const std::string n = std::to_string(length);
+        {
+            SCOPED_TRACE("bare fnameato " + n);
+            temp_folder dir;
+            write_file(dir / "hostcmds.txt", unix_hostcmds());
+            const std::string folder = folder_of_length(dir, 64);
+            const std::string bare(length - folder.size() - 4, 'b');
+            write_file(folder + bare + ".ato", tiny_box);
+            const auto r = run_program(program_path("setup"), {folder, "setup", "partials", "p"},
+                                       "nz 77\nfnameato " + bare + "\nsave\ne\n", dir.path());
+            ASSERT_EQ(r.status, 0) << r.output;
+            const std::string input = read_file(folder + "p.PARTIALS.dat");
+            EXPECT_NE(input.find(input_line("nz", "77")), std::string::npos) << input;
+            if (fits) {
+                expect_in_order(r.output, {"\nAttempting to read file: " + folder + bare + ".ato\n"});
+                EXPECT_NE(input.find(input_line("fnameato", bare + ".ato")), std::string::npos) << input;
+            } else {
+                expect_in_order(r.output, {"\nsetup partials> fnameato: the full name " + folder + bare + ".ato has " +
+                                           n + no_fit + " - the old value is kept\n"});
+                EXPECT_NE(input.find(input_line("fnameato", "<undefined>")), std::string::npos) << input;
+            }
+        }
+        for (const bool on_leaving : {false, true}) {
+            SCOPED_TRACE(std::string(on_leaving ? "leaving" : "save") + " after cd " + n);
+            temp_folder dir;
+            const std::string name = "p.PARTIALS.dat";
+            const std::string folder = folder_of_length(dir, length - name.size());
+            const std::string answers = on_leaving ? "nz 77\ncd " + folder + "\ne\n\ncd home\ne\n\n"
+                                                   : "nz 77\ncd " + folder + "\nsave\ncd home\nsave\ne\n";
+            const auto r = run_setup(dir, {"partials", "p"}, answers);
+            ASSERT_EQ(r.status, 0) << r.output;
+            if (fits) {
+                EXPECT_NE(read_file(folder + name).find(input_line("nz", "77")), std::string::npos);
+            } else {
+                expect_in_order(r.output, {"\nsetup partials> Nothing saved: the full name " + folder + name + " has " +
+                                           n + no_fit + " - the files on disk have not been changed.\n"});
+                EXPECT_FALSE(fs::exists(folder + name));
+                EXPECT_NE(read_file(dir / name).find(input_line("nz", "77")), std::string::npos);
+            }
+        }
+        {
+            SCOPED_TRACE("pair file after cd " + n);
+            temp_folder dir;
+            write_file(dir / "box.ato", tiny_box);
+            const std::string pairs = "pairs_of_the_box.pcof";
+            const std::string folder = folder_of_length(dir, length - pairs.size());
+            const auto r = run_setup(dir, {"korv", "r"}, "fnameato " + (dir / "box.ato").string() +
+                                                              "\nfnamepcof pairs_of_the_box\ncd " + folder +
+                                                              "\nsave\ncd home\nsave\ne\n");
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_TRUE(fs::exists(dir / pairs));
+            EXPECT_TRUE(fs::exists(dir / "r.KORV.inp"));
+            if (fits) {
+                EXPECT_TRUE(fs::exists(folder + pairs));
+            } else {
+                expect_in_order(r.output, {"\nSetup korv> Nothing saved: the full name " + folder + pairs + " has " + n +
+                                           no_fit + " - the files on disk have not been changed.\n"});
+                EXPECT_FALSE(fs::exists(folder + "r.KORV.inp"));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace suite
