@@ -363,6 +363,13 @@ TEST(MolbuildProgram, BondsListedOnOneAtomAreNotRestrainedAgain) {
           {{4, 1.5}, {1, c13}},
           {{5, 1.5}},
           {{2, anti}, {1, 4.0}}}},
+        // The same with each bond on its first atom: the angle at 1 restrains
+        // 2-4; the dihedral's ends, 1 and 4, and the extra pairs 1-2 and 2-3
+        // are bonded already, atom 1 (2) listing atom 4 (3) and 2 (3).
+        {"four-ring listed on the first atoms",
+         "atom 1 C 0 0 0 2 2 4\natom 2 C 1 0 0 1 3\natom 3 C 1 1 0 1 4\natom 4 C 0 1 0 0\n",
+         "dihedral 1 2 3 4 20\nextra 1 2 1.7\nextra 2 3 2.0\n",
+         {{{2, 1.5}, {4, 1.5}}, {{3, 1.5}, {4, c13}}, {{4, 1.5}}, {{2, c13}}}},
     };
     for (const auto& lc : cases) {
         folder f;
