@@ -118,24 +118,35 @@ void for_each_index_triple(const ylmfit_i& yi, F f) {
     }
 }
 
-bool odd_sum(int l1, int l2, int l) { return (static_cast<long long>(l1) + l2 + l) % 2 != 0; }
+// The n values of one molecule at its l: 0, step, 2 step, ... up to l; only
+// 0 without a positive step, none when l < 0.  The list walks these values
+// and the count of what the settings ask for multiplies their numbers, so
+// both follow this one rule.
+struct n_steps {
+    int lmax, step;
+    unsigned long long count() const {
+        if (lmax < 0) return 0;
+        return step > 0 ? static_cast<unsigned long long>(lmax / step) + 1 : 1;
+    }
+    // Value k, counted from 0, for k < count() (k * step <= lmax: it fits).
+    int operator[](unsigned long long k) const {
+        return step > 0 ? static_cast<int>(k * static_cast<unsigned>(step)) : 0;
+    }
+};
 
-// How many of n = 0, step, 2 step, ... lie within 0 .. lmax (only 0 without a
-// positive step).
-unsigned long long n_count(int lmax, int step) {
-    if (lmax < 0) return 0;
-    return step > 0 ? static_cast<unsigned long long>(lmax / step) + 1 : 1;
-}
+// A combination is kept unless l1 + l2 + l is odd with n1 = n2 = 0.
+bool odd_sum(int l1, int l2, int l) { return (static_cast<long long>(l1) + l2 + l) % 2 != 0; }
+bool kept(int l1, int l2, int l, int n1, int n2) { return !odd_sum(l1, l2, l) || n1 != 0 || n2 != 0; }
 
 // How many entries the settings ask for, counted without listing them: up to
 // 20 x 20 x 20 index triples of some 2^31 x 2^31 (n1, n2) each, past what 64
-// bits hold.
+// bits hold.  Per triple: every (n1, n2) of n_steps, less the (0, 0) that
+// kept() leaves out of an odd sum (0 is the first n whenever there is one).
 unsigned __int128 coefficients_asked(const ylmfit_i& yi) {
     unsigned __int128 total = 0;
     for_each_index_triple(yi, [&](int l1, int l2, int l) {
-        const unsigned long long c1 = n_count(l1, yi.n1step), c2 = n_count(l2, yi.n2step);
+        const unsigned long long c1 = n_steps{l1, yi.n1step}.count(), c2 = n_steps{l2, yi.n2step}.count();
         total += static_cast<unsigned __int128>(c1) * c2;
-        // (n1, n2) = (0, 0) stays out of an odd sum.
         if (odd_sum(l1, l2, l) && c1 > 0 && c2 > 0) total -= 1;
         return true;
     });
@@ -168,16 +179,17 @@ void report_full_list(std::ostream& out, const ylmfit_i& yi, const lmn& list, st
 lmn build_coefficient_list(const ylmfit_i& yi, std::ostream& out) {
     lmn list;
     static const record_layout entry_line{"(6(1x,i5))"};
-    // n = 0, step, 2 step, ... up to lmax; only 0 without a positive step.
-    auto next_n = [](long long n, int step) { return step > 0 ? n + step : LLONG_MAX; };
+    // The combinations coefficients_asked() counts, in list order.
     for_each_index_triple(yi, [&](int l1, int l2, int l) {
-        for (long long n1 = 0; n1 <= l1; n1 = next_n(n1, yi.n1step)) {
-            for (long long n2 = 0; n2 <= l2; n2 = next_n(n2, yi.n2step)) {
-                if (odd_sum(l1, l2, l) && n1 == 0 && n2 == 0) continue;
+        const n_steps s1{l1, yi.n1step}, s2{l2, yi.n2step};
+        for (unsigned long long k1 = 0; k1 < s1.count(); ++k1) {
+            for (unsigned long long k2 = 0; k2 < s2.count(); ++k2) {
+                const int n1 = s1[k1], n2 = s2[k2];
+                if (!kept(l1, l2, l, n1, n2)) continue;
                 // A full list drops the rest.
                 if (list.size() == ylmfit_max_coefficients) return false;
-                list.add(l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
-                out << entry_line(list.size(), l1, l2, l, static_cast<int>(n1), static_cast<int>(n2));
+                list.add(l1, l2, l, n1, n2);
+                out << entry_line(list.size(), l1, l2, l, n1, n2);
             }
         }
         return true;

@@ -155,6 +155,37 @@ void angle_restraints(run_context& ctx, molecule_definition& d, built_molecule& 
     }
 }
 
+// An angle is restrained only at a centre that lists both its neighbours, so
+// a bond that one of its atoms lists and the other does not gives no angle
+// at the other atom.  Such bonds are named (atom-partner, numbered as the
+// file numbers them: the first few, then how many more) with the rule and
+// the remedy.
+void note_one_sided_bonds(run_context& ctx, const molecule_definition& d) {
+    constexpr int named = 5;
+    const auto listed = [&d](int i) -> const std::vector<int>& {
+        return d.atoms[static_cast<std::size_t>(i - 1)].partners;
+    };
+    const auto in_file = [&d](int i) { return std::to_string(static_cast<long long>(i) - d.offset); };
+    long long count = 0;
+    std::string bonds;
+    for (int i = 1; i <= static_cast<int>(d.atoms.size()); ++i) {
+        const auto& p = listed(i);
+        for (auto it = p.begin(); it != p.end(); ++it) {
+            const auto& q = listed(*it);
+            if (std::find(q.begin(), q.end(), i) != q.end()) continue;
+            if (std::find(p.begin(), it, *it) != it) continue;  // named twice by one atom: one bond
+            if (++count <= named) bonds += " " + in_file(i) + "-" + in_file(*it);
+        }
+    }
+    if (count == 0) return;
+    if (count > named) bonds += " and " + std::to_string(count - named) + " more";
+    static const record_layout L{
+        "(/'molbuild> Note: ',a,' listed on one atom only (atom-partner):',a/"
+        "'molbuild> Angles are restrained only at atoms that list both partners:',"
+        "' list each bond on both atoms')"};
+    ctx.out() << L(std::to_string(count) + (count == 1 ? " bond is" : " bonds are"), bonds);
+}
+
 // Step: 1-4 restraints from the dihedral entries.  An entry whose bonds or
 // angles are not all known adds nothing.
 void dihedral_restraints(const molecule_definition& d, built_molecule& m) {
@@ -473,6 +504,7 @@ bool molbuild(run_context& ctx, configuration& cfg) {
         bond_lengths(ctx, d, m);
         m.count_partners(m.ntrue);
         angle_restraints(ctx, d, m);
+        note_one_sided_bonds(ctx, d);
         m.count_partners(m.nrestraint);
         ctx.out() << free_line(static_cast<int>(d.dihedrals.size()), static_cast<int>(d.angles.size())) << '\n';
         dihedral_restraints(d, m);

@@ -599,20 +599,48 @@ TEST(CoefficientPrograms, RefuseWhatTheyCannotComputeBeforeTouchingAnyFile) {
     }
 }
 
-// Every combination the settings ask for, listed in Python by the rule of
-// the list; it prints how many there are and the 1600th (or last) of them.
+// What the settings ask for, by the rule of the list in Python: the 1600th
+// combination (or the last), then how many there are, digit by digit, as
+// Python's integers count them exactly (past what 64 bits hold): per index
+// triple every (n1, n2), less (0, 0) where l1 + l2 + l is odd.  Counts that
+// can be listed are listed as well and must agree.
 const char* asked_script = R"(
-import sys
+import sys, itertools
 def steps(step, lmax):
-    return [] if lmax < 0 else list(range(0, lmax + 1, step)) if step > 0 else [0]
+    return range(0) if lmax < 0 else range(0, lmax + 1, step) if step > 0 else range(1)
 l1s, l2s, ls = ([int(w) for w in a.split()] for a in sys.argv[1:4])
 s1, s2, identical = int(sys.argv[4]), int(sys.argv[5]), sys.argv[6] == '1'
-entries = [(l1, l2, l, n1, n2) for l1 in l1s for l2 in l2s if not (identical and l2 > l1)
-           for l in ls if abs(l1 - l2) <= l <= l1 + l2
-           for n1 in steps(s1, l1) for n2 in steps(s2, l2)
-           if (l1 + l2 + l) % 2 == 0 or n1 or n2]
-print(len(entries), *entries[min(len(entries), 1600) - 1])
+triples = [(l1, l2, l) for l1 in l1s for l2 in l2s if not (identical and l2 > l1)
+           for l in ls if abs(l1 - l2) <= l <= l1 + l2]
+def entries():
+    return ((l1, l2, l, n1, n2) for (l1, l2, l) in triples for n1 in steps(s1, l1) for n2 in steps(s2, l2)
+            if (l1 + l2 + l) % 2 == 0 or n1 or n2)
+count = sum(len(steps(s1, l1)) * len(steps(s2, l2))
+            - ((l1 + l2 + l) % 2 == 1 and 0 in steps(s1, l1) and 0 in steps(s2, l2)) for (l1, l2, l) in triples)
+if count < 10**6:
+    assert count == sum(1 for _ in entries())
+kept = list(itertools.islice(entries(), 1600))
+print(*kept[-1], *str(count))
 )";
+
+struct asked_list {
+    std::string count;  // in decimal, exactly
+    std::array<int, 5> last{};  // l1, l2, l, n1, n2 of the 1600th entry, or of the last
+};
+
+asked_list asked_for(const std::string& l1values, const std::string& l2values, const std::string& lvalues,
+                     int n1step, int n2step, bool identical) {
+    const std::vector<double> v = python_numbers(asked_script, {l1values, l2values, lvalues, std::to_string(n1step),
+                                                                std::to_string(n2step), identical ? "1" : "0"});
+    asked_list a;
+    EXPECT_GT(v.size(), 5u);
+    if (v.size() <= 5) return a;
+    for (std::size_t i = 0; i < 5; ++i) a.last[i] = static_cast<int>(v[i]);
+    for (std::size_t i = 5; i < v.size(); ++i) a.count += static_cast<char>('0' + static_cast<int>(v[i]));
+    return a;
+}
+
+bool above_1600(const std::string& count) { return count.size() > 4 || (count.size() == 4 && count > "1600"); }
 
 std::string up_to(int last) {
     std::string s;
@@ -636,30 +664,34 @@ TEST(CoefficientPrograms, AListPast1600KeepsTheFirst1600AndSaysHowManyWereAskedF
                                                           {"axiss2", "y"}});
     struct row {
         std::string program;
-        int l1max, l2max, lmax, n1step, n2step;
+        std::string l1values, l2values, lvalues;
+        int n1step, n2step;
         bool identical;
     };
+    // The largest l that an index list holds: with it, 20 l values ask for
+    // 20 x 2^62 combinations (less the 10 of odd sums), past 2^64.
+    const std::string past_64_bits = up_to(18) + " 2147483647";
     const std::vector<row> rows = {
-        {"ylmfit", 9, 9, 18, 1, 1, true},
-        {"lobemap", 9, 9, 18, 1, 1, false},
-        {"lobemap", 4, 8, 7, 2, 1, false},  // exactly 1600
+        {"ylmfit", up_to(9), up_to(9), up_to(18), 1, 1, true},
+        {"lobemap", up_to(9), up_to(9), up_to(18), 1, 1, false},
+        {"lobemap", up_to(4), up_to(8), up_to(7), 2, 1, false},  // exactly 1600
+        // A step of 0 or below gives n = 0 alone.
+        {"ylmfit", up_to(9), up_to(9), up_to(18), 0, 1, true},
+        {"lobemap", up_to(9), up_to(9), up_to(18), 1, -2, false},
+        // The first 1600 are those of the first row.
+        {"ylmfit", past_64_bits, past_64_bits, up_to(19), 1, 1, true},
     };
     for (const row& c : rows) {
         const params settings = with(c.program == "ylmfit" ? co_settings : lobemap_pairs,
-                                     {{"l1values", up_to(c.l1max)},
-                                      {"l2values", up_to(c.l2max)},
-                                      {"lvalues", up_to(c.lmax)},
+                                     {{"l1values", c.l1values},
+                                      {"l2values", c.l2values},
+                                      {"lvalues", c.lvalues},
                                       {"n1step", std::to_string(c.n1step)},
                                       {"n2step", std::to_string(c.n2step)}});
-        const std::vector<double> want =
-            python_numbers(asked_script, {up_to(c.l1max), up_to(c.l2max), up_to(c.lmax), std::to_string(c.n1step),
-                                          std::to_string(c.n2step), c.identical ? "1" : "0"});
-        ASSERT_EQ(want.size(), 6u);
-        const long long asked = std::llround(want[0]);
-        std::array<int, 5> last{};
-        for (std::size_t i = 0; i < 5; ++i) last[i] = static_cast<int>(want[1 + i]);
-        SCOPED_TRACE(c.program + " asking for " + std::to_string(asked));
-        ASSERT_GE(asked, 1600);
+        const asked_list want = asked_for(c.l1values, c.l2values, c.lvalues, c.n1step, c.n2step, c.identical);
+        const std::array<int, 5>& last = want.last;
+        SCOPED_TRACE(c.program + " asking for " + want.count);
+        ASSERT_TRUE(want.count == "1600" || above_1600(want.count));
 
         program_folder f(c.program, two_co_box(), settings);
         const run_result r = f.run();
@@ -667,13 +699,13 @@ TEST(CoefficientPrograms, AListPast1600KeepsTheFirst1600AndSaysHowManyWereAskedF
         // The 1600th entry, then the line (when more were asked for).
         char entry[64];
         std::snprintf(entry, sizeof entry, "%6d%6d%6d%6d%6d%6d\n", 1600, last[0], last[1], last[2], last[3], last[4]);
-        const std::string said = c.program + "> The parameters ask for " + std::to_string(asked) +
+        const std::string said = c.program + "> The parameters ask for " + want.count +
                                  " coefficients, but at most 1600 are kept: the last kept is l1 = " +
                                  std::to_string(last[0]) + ", l2 = " + std::to_string(last[1]) +
                                  ", l = " + std::to_string(last[2]) + ", n1 = " + std::to_string(last[3]) +
                                  ", n2 = " + std::to_string(last[4]) + "\n";
-        EXPECT_NE(r.output.find(entry + (asked > 1600 ? said : "")), std::string::npos) << r.output;
-        if (asked == 1600) {
+        EXPECT_NE(r.output.find(entry + (above_1600(want.count) ? said : "")), std::string::npos) << r.output;
+        if (!above_1600(want.count)) {
             EXPECT_EQ(r.output.find("The parameters ask for"), std::string::npos) << r.output;
         }
         EXPECT_EQ(r.output.find("  1601 "), std::string::npos);
@@ -699,12 +731,11 @@ TEST(CoefficientPrograms, AListThatFillsItsWholeValueKeepsItsLastValue) {
     std::string plain;
     for (int k = 0; k < 19; ++k) plain += "0 ";
     plain += "3";
-    const std::vector<double> want = python_numbers(asked_script, {"0 2", "0 1", plain, "0", "0", "1"});
-    ASSERT_FALSE(want.empty());
+    const asked_list want = asked_for("0 2", "0 1", plain, 0, 0, true);
     program_folder f("ylmfit", two_co_box(), with(co_settings, {{"lvalues", lvalues}}));
     const run_result r = f.run();
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(f.value_of("ncoeffs"), std::to_string(std::llround(want[0])));
+    EXPECT_EQ(f.value_of("ncoeffs"), want.count);
     EXPECT_NE(r.output.find("     2     1     3     0     0\n"), std::string::npos) << r.output;
 }
 

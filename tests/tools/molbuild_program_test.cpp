@@ -363,6 +363,13 @@ TEST(MolbuildProgram, BondsListedOnOneAtomAreNotRestrainedAgain) {
           {{4, 1.5}, {1, c13}},
           {{5, 1.5}},
           {{2, anti}, {1, 4.0}}}},
+        // The same with each bond on its first atom: the angle at 1 restrains
+        // 2-4; the dihedral's ends, 1 and 4, and the extra pairs 1-2 and 2-3
+        // are bonded already, atom 1 (2) listing atom 4 (3) and 2 (3).
+        {"four-ring listed on the first atoms",
+         "atom 1 C 0 0 0 2 2 4\natom 2 C 1 0 0 1 3\natom 3 C 1 1 0 1 4\natom 4 C 0 1 0 0\n",
+         "dihedral 1 2 3 4 20\nextra 1 2 1.7\nextra 2 3 2.0\n",
+         {{{2, 1.5}, {4, 1.5}}, {{3, 1.5}, {4, c13}}, {{4, 1.5}}, {{2, c13}}}},
     };
     for (const auto& lc : cases) {
         folder f;
@@ -383,6 +390,85 @@ TEST(MolbuildProgram, BondsListedOnOneAtomAreNotRestrainedAgain) {
                 EXPECT_NEAR(c.mr.partner_distance(i, k), want[static_cast<std::size_t>(k - 1)].distance, 0.005)
                     << lc.name << " atom " << i << " partner " << got[static_cast<std::size_t>(k - 1)];
         }
+    }
+}
+
+// Pyridine: N 1, ring carbons 2-6, hydrogens 7-11 on carbons 2-6, with the
+// partner lists given.
+std::string pyridine(const std::vector<std::string>& lists) {
+    const char* labels[] = {"NA", "CA", "CA", "CA", "CA", "CA", "HA", "HA", "HA", "HA", "HA"};
+    std::string text = ".gmol 0\n";
+    for (int i = 0; i < 11; ++i)
+        text += "atom " + std::to_string(i + 1) + " " + labels[i] + " 0 0 0 " + lists[static_cast<std::size_t>(i)] + "\n";
+    return text +
+           "bond NA CA 1.34\nbond CA CA 1.39\nbond CA HA 1.08\n"
+           "angle CA NA CA 117\nangle CA CA CA 120\nangle NA CA CA 124\nangle NA CA HA 116\nangle CA CA HA 120\n"
+           "potential NA 0.7 3.2 14 -0.5 N\npotential CA 0.8 3.7 12 0.1 C\npotential HA 0 0 1 0 H\n";
+}
+
+// An atom list that names bonds on one atom only is built by the rule (an
+// angle only at an atom that lists both its partners), and molbuild says
+// so: the first five such bonds (atom-partner, as the file numbers them),
+// how many more, the rule and the remedy.
+TEST(MolbuildProgram, BondsListedOnOneAtomOnlyAreNoted) {
+    const std::string rule =
+        "\nmolbuild> Angles are restrained only at atoms that list both partners: list each bond on both atoms\n";
+    const std::string note = "\nmolbuild> Note: ";
+    struct note_case {
+        const char* name;
+        std::string mol;
+        std::string said;     // the note's first line after "Note: "; empty for no note
+        int partner_entries;  // in the written .ato: the bonds as listed, both ends of each restraint
+    };
+    const note_case cases[] = {
+        // Each bond on its lower-numbered atom: angles only at N 1 (2 and 6)
+        // and at carbons 2 to 5 (their next ring atom and their hydrogen).
+        {"pyridine listed one way",
+         pyridine({"2 2 6", "2 3 7", "2 4 8", "2 5 9", "2 6 10", "1 11", "0", "0", "0", "0", "0"}),
+         "11 bonds are listed on one atom only (atom-partner): 1-2 1-6 2-3 2-7 3-4 and 6 more", 11 + 2 * 5},
+        // Listed both ways: 11 bonds and 16 angles, no note.
+        {"pyridine listed both ways",
+         pyridine({"2 2 6", "3 1 3 7", "3 2 4 8", "3 3 5 9", "3 4 6 10", "3 5 1 11", "1 2", "1 3", "1 4", "1 5",
+                   "1 6"}),
+         "", 2 * 11 + 2 * 16},
+        // Acetonitrile numbered from 0, the methyl carbon listing every
+        // partner: the six angles at it, none at the nitrile carbon.
+        {"acetonitrile from 0",
+         ".gmol 1\natom 0 CT 0 0 0 4 1 3 4 5\natom 1 CN 0 0 0 1 2\natom 2 NZ 0 0 0 0\natom 3 HT 0 0 0 0\n"
+         "atom 4 HT 0 0 0 0\natom 5 HT 0 0 0 0\nbond CT CN 1.46\nbond CN NZ 1.157\nbond CT HT 1.09\n"
+         "angle CT CN NZ 180\nangle CN CT HT 109.5\nangle HT CT HT 109.5\npotential CT 0.8 3.7 12 0 C\n"
+         "potential CN 0.8 3.7 12 0 C\npotential NZ 0.7 3.2 14 0 N\npotential HT 0 0 1 0 H\n",
+         "5 bonds are listed on one atom only (atom-partner): 0-1 0-3 0-4 0-5 1-2", 5 + 2 * 6},
+        // Methanol whose hydrogens list their atoms and whose carbon lists
+        // the oxygen: no atom lists two partners, so no angle.
+        {"methanol listed by the hydrogens",
+         ".gmol 0\natom 1 CM 0 0 0 1 2\natom 2 OM 0 0 0 0\natom 3 HO 0 0 0 1 2\natom 4 HM 0 0 0 1 1\n"
+         "atom 5 HM 0 0 0 1 1\natom 6 HM 0 0 0 1 1\nbond CM OM 1.43\nbond OM HO 0.95\nbond CM HM 1.09\n"
+         "angle CM OM HO 108.5\nangle OM CM HM 109.5\nangle HM CM HM 109.5\npotential CM 0.8 3.7 12 0 C\n"
+         "potential OM 0.65 3.1 16 0 O\npotential HO 0 0 1 0 H\npotential HM 0 0 1 0 H\n",
+         "5 bonds are listed on one atom only (atom-partner): 1-2 3-2 4-1 5-1 6-1", 5},
+        {"one bond", ".gmol 0\natom 1 A 0 0 0 1 2\natom 2 B 0 0 0 0\nbond A B 1.2\npotential A 0 0 1 0 A\n"
+                     "potential B 0 0 1 0 B\n",
+         "1 bond is listed on one atom only (atom-partner): 1-2", 1},
+        {"water of the examples", read_file(fs::path(SUITE_SOURCE_DIR) / "examples" / "water.mol"), "", 2 * 2 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder f;
+        write_file(f / "m.mol", c.mol);
+        const auto r = f.molbuild({"m"}, "");
+        ASSERT_EQ(r.status, 0) << r.output;
+        if (c.said.empty()) {
+            EXPECT_EQ(r.output.find("listed on one atom only"), std::string::npos) << r.output;
+            EXPECT_EQ(r.output.find(rule), std::string::npos) << r.output;
+        } else {
+            EXPECT_NE(r.output.find(note + c.said + rule), std::string::npos) << r.output;
+            EXPECT_EQ(count_of(r.output, "listed on one atom only"), 1u) << r.output;
+        }
+        const configuration built = load(f / "m.ato");
+        int entries = 0;
+        for (int i = 1; i <= built.mi.natoms; ++i) entries += built.mi.npartners[i];
+        EXPECT_EQ(entries, c.partner_entries);
     }
 }
 

@@ -199,6 +199,25 @@ TEST(MolshakeProgram, RefusesBoxesItCannotRelax) {
     }
 }
 
+// molshake rebuilds each template with molbuild, so a template whose bonds
+// are listed on one atom only is noted in molshake's run too: there its
+// molecules lose the angles the note names.
+TEST(MolshakeProgram, NotesTemplateBondsListedOnOneAtomOnly) {
+    std::string mol = water_mol;
+    const std::string both = "atom 1 O 0.0 0.0 0.0 2 2 3\n";
+    mol.replace(mol.find(both), both.size(), "atom 1 O 0.0 0.0 0.0 0\n");
+    folder f;
+    f.box_of(mol, "wat", 3, 6.0, "box");
+    const auto r = f.run("molshake", {"box", "2", "1"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(contains(r.output,
+                         "\nmolshake> molbuild wat\n\n\nmolbuild> File type: .gmol Atom label add:  0\n\n"
+                         "molbuild> Note: 2 bonds are listed on one atom only (atom-partner): 2-1 3-1\n"
+                         "molbuild> Angles are restrained only at atoms that list both partners: list each bond on "
+                         "both atoms\n"))
+        << r.output;
+}
+
 // Sweep count and update frequency asked for until they read as integers;
 // a frequency of 0 builds the store once, 2 every second sweep.
 TEST(MolshakeProgram, AsksForCountsThatAreNotIntegers) {
