@@ -291,7 +291,7 @@ bool save_files_name(run_context& ctx, command_source& in) {
                 if (!line) return false;
                 word_table w;
                 parse(*line, w, 5, line_capacity);
-                name = concatenate(w, *line, 1, w.nwords);
+                name = joined_whole(w, *line, 1, w.nwords);
             }
             c.inputfile = name;
             typed = true;

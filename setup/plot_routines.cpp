@@ -206,7 +206,17 @@ int read_plot_file(run_context& ctx, text_file_reader& unit, int status) {
         if (!next()) return false;
         std::string& value = t.value(k, row);
         const std::string old = value;
-        value = words(1, w.nwords);
+        if (t.is_file_name(k)) {
+            // A file name is taken whole, or refused with its default kept.
+            std::string whole = w.nwords > 0 ? joined_whole(w, line, 1, w.nwords) : std::string(" ");
+            if (const std::string fault = name_length_fault("the file name", whole.size()); !fault.empty()) {
+                refuse_file_name(ctx, k, fault);
+                return true;
+            }
+            value = std::move(whole);
+        } else {
+            value = words(1, w.nwords);
+        }
         if (k == t.i.nhead && t.has_table() && !apply_row_count(ctx, k, old, lineno)) return false;
         if (param_name(t, k) == "nvary") {
             int nvary = 0;

@@ -35,6 +35,15 @@ std::string name_of_length(const temp_folder& dir, std::size_t length, const std
     return name;
 }
 
+// A folder of exactly `length` characters, its final separator included,
+// made under `dir`.
+std::string folder_of_length(const temp_folder& dir, std::size_t length) {
+    std::string folder = name_of_length(dir, length, "/");
+    folder.pop_back();
+    fs::create_directories(folder);
+    return folder + "/";
+}
+
 const char* const one_pair_listed = "\n A-A       2.500 0.100 0.200 3.0\n";
 
 // What the editor prints when it shows parameter `name` with `value`.
@@ -334,19 +343,12 @@ TEST(LongFileNames, AnInputFolderOf256CharactersIsTakenWhole) {
     EXPECT_FALSE(fs::exists(dir / "r.KORV.inp"));
 }
 
-// A folder of exactly `length` characters, its final separator included,
-// made under `dir`.
-std::string folder_of_length(const temp_folder& dir, std::size_t length) {
-    std::string folder = name_of_length(dir, length, "/");
-    folder.pop_back();
-    fs::create_directories(folder);
-    return folder + "/";
-}
-
 // A name typed at the file picker is taken whole: the file it names, with
 // the parameter's extension in place of its own, is read when that name has
-// 256 characters; at 257 it is refused with the old value kept, and the file
-// that the name cut short would give (a.pcof, a.ato beside it) is not read.
+// 256 characters; at 257, and for a typed name of 268 characters that a cut
+// at 256 would end before its last dot, it is refused with the old value
+// kept, and the file that the name cut short would give (a.pcof, a.ato
+// beside it) is not read.
 TEST(LongFileNames, ANameTypedAtThePickerIsTakenWhole) {
     struct case_ {
         std::string parameter, ext, contents, offered;  // `offered`: the picker's own offers, passed over
@@ -356,14 +358,14 @@ TEST(LongFileNames, ANameTypedAtThePickerIsTakenWhole) {
         {"fnamepcof", ".pcof", one_pair_pcof, "", "List of atom pairs in .pcof file \""},
         {"fnameato", ".ato", tiny_box, "e\n", "Attempting to read file: "}};
     for (const case_& c : cases) {
-        for (const std::size_t length : {256u, 257u}) {
+        // The length of the name made from the typed one ("<folder>a.bcc...c.d").
+        for (const std::size_t length : {std::size_t{256}, std::size_t{257}, 268 - 2 + c.ext.size()}) {
             SCOPED_TRACE(c.parameter + " " + std::to_string(length));
             temp_folder dir;
             write_file(dir / "box.ato", tiny_box);
-            const std::string path = name_of_length(dir, length, c.ext);
-            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            const std::string folder = folder_of_length(dir, 120);
             const std::string stem = folder + "a.b" + std::string(length - folder.size() - 3 - c.ext.size(), 'c');
-            write_file(stem + c.ext, c.contents);
+            if (length == 256) write_file(stem + c.ext, c.contents);
             write_file(folder + "a" + c.ext, c.contents);  // what a cut name would read
             const auto r = run_setup(dir, {"korv", "r"}, "fnameato box\nfnamepcof r\n" + c.parameter + " search\n" +
                                                               c.offered + stem + ".d\nsave\ne\n");
@@ -373,7 +375,7 @@ TEST(LongFileNames, ANameTypedAtThePickerIsTakenWhole) {
                 expect_in_order(r.output, {c.read + stem + c.ext, shown(c.parameter, stem + c.ext)});
             } else {
                 const std::string old = c.parameter == "fnameato" ? "box.ato" : "r.pcof";
-                expect_in_order(r.output, {refused(c.parameter, 257, "the " + c.ext + " file name made from it"),
+                expect_in_order(r.output, {refused(c.parameter, length, "the " + c.ext + " file name made from it"),
                                            shown(c.parameter, old)});
             }
         }
@@ -441,6 +443,20 @@ TEST(LongFileNames, ACoefficientsNameThatItsExtensionMakesTooLongIsRefused) {
                                        "characters, more than the 256 a file name may have - the old value is kept\n",
                                        shown("shcoeffs", "<undefined>")});
             EXPECT_EQ(lines[1], "<undefined>");
+        }
+        // Read back from the plot file, the name is taken whole too, or
+        // refused with its default kept.
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) text += (i == 1 ? path : lines[i]) + "\n";
+        write_file(dir / "t.plot2d.txt", text);
+        const auto again = run_setup(dir, {"plot2d", "t"}, "shcoeffs\nq\n");
+        ASSERT_EQ(again.status, 0) << again.output;
+        if (length == 256) {
+            expect_in_order(again.output, {shown("shcoeffs", path)});
+        } else {
+            expect_in_order(again.output, {"\nsetup plot2d> shcoeffs: the file name has 257 characters, more than "
+                                           "the 256 a file name may have - the old value is kept\n",
+                                           shown("shcoeffs", "<undefined>")});
         }
     }
 }
