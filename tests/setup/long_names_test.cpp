@@ -193,6 +193,34 @@ TEST(LongFileNames, AFileNameOf300CharactersIsRefusedAndTheOldValueKept) {
     }
 }
 
+// Every file-name value is one: 256 characters are kept whole, typed or
+// read back from the input file, and 257 refused with the old value kept
+// (a text value would be cut to 256 instead).  datafile and wtsfile are
+// only named for the refinement program, which reads them.
+TEST(LongFileNames, EveryFileNameValueOf257CharactersIsRefused) {
+    for (const std::string parameter : {"datafile", "wtsfile", "fnameato", "fnamepcof"}) {
+        for (const std::size_t length : {256u, 257u}) {
+            SCOPED_TRACE(parameter + " " + std::to_string(length));
+            const bool kept = length == 256;
+            if (kept && parameter.starts_with("fname")) continue;  // the files they name: above
+            temp_folder dir;
+            const std::string name = "/" + std::string(length - 1, 'n');
+            const auto r = run_setup(dir, {"korv", "r"}, parameter + " " + name + "\nsave\ne\n");
+            if (kept) {
+                ASSERT_EQ(r.status, 1) << r.output;  // no .pcof file named: nothing saved
+                expect_in_order(r.output, {shown(parameter, name)});
+                write_file(dir / "r.KORV.inp",
+                           "r.KORV   Title of this file\n" + parameter + "   " + name + "\nq\n");
+                const auto again = run_setup(dir, {"korv", "r"}, parameter + "\nq\n");
+                expect_in_order(again.output, {shown(parameter, name)});
+            } else {
+                expect_in_order(r.output, {refused(parameter, 257)});
+                EXPECT_EQ(r.output.find(shown(parameter, name.substr(0, 256))), std::string::npos);
+            }
+        }
+    }
+}
+
 // A name of up to 256 characters whose extension the reader replaces can
 // become longer than 256: that is refused as well, and the old value kept.
 TEST(LongFileNames, ANameThatItsExtensionMakesLongerThan256IsRefused) {
