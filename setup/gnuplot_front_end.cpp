@@ -458,8 +458,10 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
     // A plot that is not made, or that gnuplot does not finish, stays among
     // the run's unfinished work until a later run of the same script
     // succeeds.
-    const std::string script = ctx_.dirs.input + "plot" + format_integer(type, 2, 2) + stem + ".gnu";
-    if (std::string why; !write_whole_file(script, script_text(), &why)) {
+    const file_name named = full_filename(ctx_, "plot" + format_integer(type, 2, 2) + stem, ".gnu", extension_rule::appended);
+    const std::string& script = named.full;
+    std::string why = named.fault;
+    if (!named.fits() || !write_whole_file(script, script_text(), &why)) {
         const std::string line =
             "GNUplot> Could not write the script " + script + ": " + why + " - gnuplot is not started";
         out << '\n' << line << '\n';
