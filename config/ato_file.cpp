@@ -32,35 +32,58 @@ const record_layout label_read{"(1x,a3)"};
 
 std::string text_of(long long v) { return std::to_string(v); }
 
-// Names a partner, axis or member number that lies outside its molecule.
-// The reader moves the numbers of molecule m by shifts[m] before the checks;
-// its messages name the number as the file holds it, the atom or group by
-// its place in the molecule, and the molecule's atoms in the numbering the
-// file uses for that molecule.  Without shifts (the writer) numbers, atoms
-// and groups are named as they stand in the configuration.
-class held_numbers {
-public:
-    held_numbers() = default;
-    explicit held_numbers(std::span<const long long> shifts) : shifts_(shifts) {}
+// A partner, axis or member number that lies outside its molecule, and where
+// it is held: atom or group `index` of the configuration, the `place`-th of
+// molecule `molecule`, whose atoms are `first` to `last`.
+struct number_at_fault {
+    const char* what;   // "partner", "axis atom" or "member"
+    long long value;    // the number as the numbering checked holds it
+    const char* owner;  // "atom" or "group"
+    int index;
+    int place;
+    int molecule;
+    int first, last;
+};
 
-    // `value` belongs to atom or group `index` of the configuration, which
-    // is the `place`-th of molecule m (atoms first..last).
-    std::string outside(const char* what, int value, const char* owner, int index, int place, int m, int first,
-                        int last) const {
-        const std::string named = std::string(what) + " ";
-        if (shifts_.empty())
-            return named + text_of(value) + " of " + owner + " " + text_of(index) + " lies outside its molecule (atoms " +
-                   text_of(first) + " to " + text_of(last) + ")";
-        const long long shift = shifts_[static_cast<std::size_t>(m)];
-        // Undoes the move, which wrapped around the integers as this does.
-        const int held = static_cast<int>(value - shift);
-        return named + text_of(held) + " of " + owner + " " + text_of(place) + " of molecule " + text_of(m) +
-               " lies outside that molecule (numbered " + text_of(first - shift) + " to " + text_of(last - shift) +
-               " in this file)";
+// How the checks see the partner, axis and member numbers of a molecule.
+// In the configuration (the writer): as atom numbers, and named so.  In a
+// file (the reader, before it moves them): moved by `shift` to atom numbers;
+// a number is named as the file holds it, the atom or group by its place in
+// the molecule, and the molecule's atoms as that numbering numbers them.
+class numbers_seen {
+public:
+    static numbers_seen in_configuration() { return numbers_seen(false, 0); }
+    static numbers_seen in_file(long long shift) { return numbers_seen(true, shift); }
+
+    // The atom of the configuration that number v names (64-bit: numbers of
+    // a damaged file must not overflow here).
+    long long atom(int v) const { return v + shift_; }
+
+    std::string outside(const number_at_fault& n) const {
+        const std::string named = std::string(n.what) + " " + text_of(n.value) + " of " + n.owner + " ";
+        if (!in_file_)
+            return named + text_of(n.index) + " lies outside its molecule (atoms " + text_of(n.first) + " to " +
+                   text_of(n.last) + ")";
+        return named + text_of(n.place) + " of molecule " + text_of(n.molecule) + " lies outside that molecule" +
+               numbered(n.first, n.last);
+    }
+    std::string own_partner(int atom, int m, int first, int last) const {
+        if (!in_file_)
+            return "atom " + text_of(atom) + " of molecule " + text_of(m) + " (atoms " + text_of(first) + " to " +
+                   text_of(last) + ") is its own partner";
+        return "atom " + text_of(atom - first + 1LL) + " of molecule " + text_of(m) +
+               " is its own partner in that molecule" + numbered(first, last);
+    }
+    // " (numbered 4 to 7 in this file)": the atoms first..last as the file
+    // numbers them.
+    std::string numbered(int first, int last) const {
+        return " (numbered " + text_of(first - shift_) + " to " + text_of(last - shift_) + " in this file)";
     }
 
 private:
-    std::span<const long long> shifts_;
+    numbers_seen(bool in_file, long long shift) : in_file_(in_file), shift_(shift) {}
+    bool in_file_;
+    long long shift_;
 };
 
 // Empty when the molecule, atom and group counts are in range.
@@ -78,7 +101,7 @@ std::string counts_fault(const configuration& cfg) {
 
 // Empty when every partner of molecule m (atoms first..last) lies in it;
 // `own` becomes the first atom that is its own partner (0 when none).
-std::string partners_fault(const configuration& cfg, int m, const held_numbers& held, int& own) {
+std::string partners_fault(const configuration& cfg, int m, const numbers_seen& seen, int& own) {
     const auto& mi = cfg.mi;
     const int first = cfg.ci.mol_first[m];
     const int last = cfg.ci.mol_last[m];
@@ -89,8 +112,9 @@ std::string partners_fault(const configuration& cfg, int m, const held_numbers& 
             return "partner count " + text_of(n) + " of atom " + text_of(i) + " outside 0 to " +
                    text_of(max_partners);
         for (int k = 1; k <= n; ++k) {
-            const int j = mi.partner(i, k);
-            if (j < first || j > last) return held.outside("partner", j, "atom", i, i - first + 1, m, first, last);
+            const long long j = seen.atom(mi.partner(i, k));
+            if (j < first || j > last)
+                return seen.outside({"partner", mi.partner(i, k), "atom", i, i - first + 1, m, first, last});
             if (j == i && own == 0) own = i;
         }
     }
@@ -99,7 +123,7 @@ std::string partners_fault(const configuration& cfg, int m, const held_numbers& 
 
 // Empty when the rotation groups group+1.. of molecule m are counted right
 // and turn about and move atoms of it.
-std::string groups_fault(const configuration& cfg, int m, int group, const held_numbers& held) {
+std::string groups_fault(const configuration& cfg, int m, int group, const numbers_seen& seen) {
     const auto& mi = cfg.mi;
     const int first = cfg.ci.mol_first[m];
     const int last = cfg.ci.mol_last[m];
@@ -111,19 +135,35 @@ std::string groups_fault(const configuration& cfg, int m, int group, const held_
         if (n < 0 || n > max_members)
             return "member count " + text_of(n) + " of group " + text_of(g) + " outside 0 to " +
                    text_of(max_members);
+        const auto outside = [&](const char* what, int v) {
+            const long long a = seen.atom(v);
+            return a < first || a > last ? seen.outside({what, v, "group", g, g - group, m, first, last})
+                                         : std::string();
+        };
         for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
-            if (a < first || a > last) return held.outside("axis atom", a, "group", g, g - group, m, first, last);
+            if (std::string fault = outside("axis atom", a); !fault.empty()) return fault;
         }
         for (int k = 1; k <= n; ++k) {
-            const int j = mi.group_member(g, k);
-            if (j < first || j > last) return held.outside("member", j, "group", g, g - group, m, first, last);
+            if (std::string fault = outside("member", mi.group_member(g, k)); !fault.empty()) return fault;
         }
     }
     return {};
 }
 
+// Empty when the partners and rotation groups of molecule m (whose groups
+// follow the first `group`) name atoms of it and no atom is its own partner.
+std::string molecule_fault(const configuration& cfg, int m, int group, const numbers_seen& seen) {
+    int own = 0;
+    if (std::string fault = partners_fault(cfg, m, seen, own); !fault.empty()) return fault;
+    if (std::string fault = groups_fault(cfg, m, group, seen); !fault.empty()) return fault;
+    // Numbers that lie outside the molecule are named first: those of a
+    // damaged file can also land one on its own atom.
+    if (own != 0) return seen.own_partner(own, m, cfg.ci.mol_first[m], cfg.ci.mol_last[m]);
+    return {};
+}
+
 // Empty when molecules, atoms, partners and groups are consistent.
-std::string structure_fault(const configuration& cfg, const held_numbers& held = {}) {
+std::string structure_fault(const configuration& cfg) {
     const auto& mi = cfg.mi;
     const auto& ci = cfg.ci;
     if (std::string fault = counts_fault(cfg); !fault.empty()) return fault;
@@ -136,14 +176,8 @@ std::string structure_fault(const configuration& cfg, const held_numbers& held =
             last > mi.natoms)
             return "molecule " + text_of(m) + " does not hold the atoms that follow molecule " +
                    text_of(m - 1);
-        int own = 0;
-        if (std::string fault = partners_fault(cfg, m, held, own); !fault.empty()) return fault;
-        if (std::string fault = groups_fault(cfg, m, group, held); !fault.empty()) return fault;
-        // Numbers that lie outside the molecule are named first: those of
-        // a damaged file can also land one on its own atom.
-        if (own != 0)
-            return "atom " + text_of(own) + " of molecule " + text_of(m) + " (atoms " + text_of(first) + " to " +
-                   text_of(last) + ") is its own partner";
+        if (std::string fault = molecule_fault(cfg, m, group, numbers_seen::in_configuration()); !fault.empty())
+            return fault;
         group += ci.mol_ngroups[m];
         last_atom = last;
     }
@@ -157,7 +191,7 @@ std::string structure_fault(const configuration& cfg, const held_numbers& held =
 // ---------------------------------------------------------------------------
 // Reading
 
-std::vector<long long> renumber(configuration& cfg);
+std::string renumber(configuration& cfg);
 
 struct ato_error {
     int status;
@@ -398,10 +432,8 @@ void read_records(configuration& w, std::ostream& out, ato_source& src) {
         src.take(r, mr.vibtemp);
     }
     read_molecules(w, src);
-    const std::vector<long long> shifts = renumber(w);
-    if (std::string fault = structure_fault(w, held_numbers(shifts)); !fault.empty()) {
-        throw ato_error{ato_bad_value, fault, 0};
-    }
+    if (std::string fault = renumber(w); !fault.empty()) throw ato_error{ato_bad_value, fault, 0};
+    if (std::string fault = structure_fault(w); !fault.empty()) throw ato_error{ato_bad_value, fault, 0};
 
     // Distinct labels in order of first appearance.
     w.mi.nlabels = 0;
@@ -878,6 +910,13 @@ struct molecule_numbers {
         return s;
     }
 
+    // How many of the numbers, moved by `shift`, land outside the molecule.
+    long long outside(long long shift) const {
+        long long out = 0;
+        each([&](int v) { out += v + shift < first || v + shift > last; });
+        return out;
+    }
+
     // The smallest partner number and the first atom with partners of its
     // own; none when no atom has partners.
     struct first_partners {
@@ -924,19 +963,23 @@ struct molecule_numbers {
     }
 };
 
+// The shift that leaves a molecule's numbers as the file holds them: the
+// file numbers its atoms through the whole file, from 1.
+constexpr long long as_they_stand = 0;
+
 // For a molecule whose numbers fit no reading: of the shifts given, in the
 // order that breaks ties, the first that leaves the fewest numbers outside
 // the molecule and still some (one that leaves none is no reading and names
-// nothing).  The checks after the renumbering then name a number that lies
-// outside the molecule in the numbering that explains most of the others.
+// nothing).  Where the other molecules show no numbering (see refusal
+// below), the reader's message then names a number that lies outside the
+// molecule in the numbering that explains most of the others.
 long long fewest_outside(const molecule_numbers& numbers, const molecule_numbers::span_of_numbers& span,
                          std::initializer_list<long long> shifts) {
-    long long best = 0;
+    long long best = as_they_stand;
     long long fewest = -1;
     for (const long long shift : shifts) {
         if (span.fit(shift, numbers.first, numbers.last)) continue;
-        long long out = 0;
-        numbers.each([&](int v) { out += v + shift < numbers.first || v + shift > numbers.last; });
+        const long long out = numbers.outside(shift);
         if (fewest < 0 || out < fewest) {
             fewest = out;
             best = shift;
@@ -962,8 +1005,8 @@ enum class file_numbering { as_written, other };
 //   case                                                   reading taken
 //   -----------------------------------------------------  ------------------------
 //   no numbers at all                                      none: nothing moves
-//   nothing fits (refused afterwards)                      of (b), (a), (c) and no move (the
-//                                                          file's own numbers), the first
+//   nothing fits (refused afterwards)                      of (b), (a), (c) and the numbers
+//                                                          as they stand, the first
 //                                                          leaving fewest outside
 //   only one reading fits                                  that one
 //   several fit; one has no atom that is its own partner   that one
@@ -972,8 +1015,8 @@ enum class file_numbering { as_written, other };
 //   still tied; some molecule of the file does not fit (a) (b), else (a), else (c)
 //
 // A reading that makes an atom its own partner is taken only when every
-// reading that fits does so, and the file is then refused by the checks
-// after the renumbering.  The readings are weighed in the order that breaks
+// reading that fits does so, and the file is then refused (see refusal
+// below).  The readings are weighed in the order that breaks
 // the last ties, so the first one with the best lists cannot be beaten and
 // ends the search: in a file written by the suite with lists on both atoms
 // of each pair, that is (a), weighed alone.
@@ -982,7 +1025,7 @@ enum class file_numbering { as_written, other };
 // never writes a molecule that would be read back otherwise.
 long long reading_shift(const molecule_numbers& numbers, const molecule_numbers::span_of_numbers& span,
                         file_numbering numbering, std::vector<std::pair<int, int>>& scratch) {
-    if (!span.any) return 0;
+    if (!span.any) return as_they_stand;
     const bool as_written = numbering == file_numbering::as_written;
     const auto start = numbers.partners_start();
     const long long from_first = numbers.first - 1LL;
@@ -996,7 +1039,7 @@ long long reading_shift(const molecule_numbers& numbers, const molecule_numbers:
         if (span.fit(shift, numbers.first, numbers.last) && std::find(fitting, fitting + nfit, shift) == fitting + nfit)
             fitting[nfit++] = shift;
     }
-    if (nfit == 0) return fewest_outside(numbers, span, {order[0], order[1], order[2], 0});
+    if (nfit == 0) return fewest_outside(numbers, span, {order[0], order[1], order[2], as_they_stand});
     if (nfit == 1) return fitting[0];
     long long shift = fitting[0];
     std::optional<molecule_numbers::lists_quality> best;
@@ -1010,9 +1053,63 @@ long long reading_shift(const molecule_numbers& numbers, const molecule_numbers:
     return shift;
 }
 
-// Renumbers every molecule of a configuration just read and returns the
-// shift each molecule m was moved by (element m).
-std::vector<long long> renumber(configuration& cfg) {
+// How the molecules that are read number their atoms, from the shifts they
+// were read with: within each molecule from one base (its first atom
+// numbered `base`: 1 as the suite writes, 0 for files counted from 0), or
+// through the whole file moved by one offset (0 when numbered from 1).  A
+// single such molecule shows both; molecules that agree neither way, or
+// none, show neither.
+struct numbering_shown {
+    bool within = false, through = false;
+    long long base = 0, offset = 0;
+};
+
+// `shows` marks the molecules that count: read, and holding numbers.
+numbering_shown shown_numbering(const configuration& cfg, const std::vector<long long>& shifts,
+                                const std::vector<bool>& shows) {
+    numbering_shown shown;
+    bool any = false;
+    for (int m = 1; m <= cfg.ci.nmol; ++m) {
+        const auto k = static_cast<std::size_t>(m);
+        if (!shows[k]) continue;
+        const long long base = cfg.ci.mol_first[m] - shifts[k];
+        if (!any) shown = {true, true, base, shifts[k]};
+        any = true;
+        shown.within = shown.within && base == shown.base;
+        shown.through = shown.through && shifts[k] == shown.offset;
+    }
+    return shown;
+}
+
+// Why molecule m (its groups follow the first `group`), which no reading
+// takes, is refused; `shift` is the one it was moved by.  The message speaks
+// in the numbering that the other molecules show: of the two, the one that
+// leaves the fewest numbers outside the molecule, ties going to the
+// numbering within molecules.  In that numbering it names the first number
+// outside the molecule, else an atom that is its own partner, else says
+// that the numbers fit but no reading takes them (the first atom nobody's
+// partner).  Where the other molecules show no numbering, the shift the
+// molecule was moved by is the numbering.
+std::string refusal(const configuration& cfg, int m, int group, long long shift, const numbering_shown& shown) {
+    const molecule_numbers numbers = molecule_numbers::as_read(cfg, m, group);
+    if (shown.within) {
+        shift = numbers.first - shown.base;
+        if (shown.through && numbers.outside(shown.offset) < numbers.outside(shift)) shift = shown.offset;
+    } else if (shown.through) {
+        shift = shown.offset;
+    }
+    const numbers_seen seen = numbers_seen::in_file(shift);
+    if (std::string fault = molecule_fault(cfg, m, group, seen); !fault.empty()) return fault;
+    return "every number of molecule " + text_of(m) + " lies inside that molecule" +
+           seen.numbered(numbers.first, numbers.last) +
+           ", but a molecule numbered so is read only when its first atom, or its first atom with partners, is "
+           "somebody's partner; list each bond on both its atoms";
+}
+
+// Renumbers every molecule of a configuration just read.  Empty when every
+// molecule is read; else why the first that no reading takes is refused
+// (every molecule is moved even so).
+std::string renumber(configuration& cfg) {
     const auto nmol = static_cast<std::size_t>(std::max(cfg.ci.nmol, 0));
     // A file whose every molecule fits when counted from its own first atom
     // is numbered as the writer writes; that decides the molecules that the
@@ -1026,19 +1123,40 @@ std::vector<long long> renumber(configuration& cfg) {
         group += numbers.ng;
     }
 
+    // Each molecule's reading, and whether it is taken: every number lands
+    // on an atom of the molecule (checked before the move, which wraps
+    // around the integers) and no atom is its own partner.
     const file_numbering numbering = as_written ? file_numbering::as_written : file_numbering::other;
-    std::vector<long long> shifts(nmol + 1, 0);
+    std::vector<long long> shifts(nmol + 1, as_they_stand);
+    std::vector<bool> shows(nmol + 1, false);
     std::vector<std::pair<int, int>> scratch;
+    int refused = 0, refused_group = 0;  // the first molecule refused
     for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
+        const auto k = static_cast<std::size_t>(m);
         const molecule_numbers numbers = molecule_numbers::as_read(cfg, m, group);
-        const long long shift = reading_shift(numbers, spans[static_cast<std::size_t>(m)], numbering, scratch);
-        if (shift != 0)
-            for_each_number(cfg, numbers.first, numbers.last, group, numbers.ng,
-                            [shift](int& v) { v = static_cast<int>(v + shift); });
-        shifts[static_cast<std::size_t>(m)] = shift;
+        shifts[k] = reading_shift(numbers, spans[k], numbering, scratch);
+        const bool read = molecule_fault(cfg, m, group, numbers_seen::in_file(shifts[k])).empty();
+        if (!read && refused == 0) {
+            refused = m;
+            refused_group = group;
+        }
+        shows[k] = read && spans[k].any;
         group += numbers.ng;
     }
-    return shifts;
+    std::string fault;
+    if (refused != 0)
+        fault = refusal(cfg, refused, refused_group, shifts[static_cast<std::size_t>(refused)],
+                        shown_numbering(cfg, shifts, shows));
+
+    for (int m = 1, group = 0; m <= cfg.ci.nmol; ++m) {
+        const long long shift = shifts[static_cast<std::size_t>(m)];
+        const int ng = cfg.ci.mol_ngroups[m];
+        if (shift != as_they_stand)
+            for_each_number(cfg, cfg.ci.mol_first[m], cfg.ci.mol_last[m], group, ng,
+                            [shift](int& v) { v = static_cast<int>(v + shift); });
+        group += ng;
+    }
+    return fault;
 }
 
 // Empty when every molecule would be read back with the partners, axes and

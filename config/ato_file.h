@@ -72,8 +72,9 @@ void form_type_pairs(configuration& cfg);
 // preferred, then one whose lists are symmetric (A lists B exactly when B
 // lists A); a tie goes to (a) when every molecule of the file fits (a), and
 // otherwise to (b), then (a), then (c).  Numbers that fit no reading are
-// moved as (b) says; they, and an atom that is its own partner in every
-// reading that fits, are refused by the reader's checks that follow.
+// moved by the one of (b), (a), (c) and no move that leaves the fewest
+// outside the molecule; such a molecule, and one with an atom that is its
+// own partner in every reading that fits, is refused by the reader.
 void bondnumbers(configuration& cfg);
 
 }  // namespace suite

@@ -569,7 +569,9 @@ TEST(CfgeditProgram, AMissingOrUnreadableFileEndsWithAnErrorStatus) {
     cfgedit_folder g(own);
     r = g.run(save);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.output, "minitc> atom 2 of molecule 2 (atoms 2 to 4) is its own partner")) << r.output;
+    EXPECT_TRUE(contains(r.output, "minitc> atom 1 of molecule 2 is its own partner in that molecule (numbered 1 to 3 "
+                                   "in this file)"))
+        << r.output;
     EXPECT_EQ(g.file(), own);
 }
 

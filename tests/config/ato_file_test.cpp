@@ -799,6 +799,97 @@ std::vector<bad_file> planted_numbers() {
     return cases;
 }
 
+// A refused molecule is explained in the numbering that the molecules read
+// show: counted within molecules from one base, or through the file with
+// one offset.  Each message worked out by hand.
+//
+// The box: four acetonitriles numbered within themselves with the lists
+// molbuild writes from an atom list that names each bond on one atom (CT 1
+// lists CN 2 and the HT atoms 4 to 6, CN lists NZ 3, the HT atoms list CN
+// and each other), so the first atom is nobody's partner.  A typo makes
+// its smallest partner 2 fit as the first atom, where CT lists itself; the
+// molecules read counted from their first atoms show the numbering within
+// molecules from 1.
+std::vector<bad_file> refusals_in_the_file_numbering() {
+    const numbered_molecule acetonitrile{{{2, 4, 5, 6}, {3, 4, 5, 6}, {}, {2, 5, 6}, {2, 4, 6}, {2, 4, 5}}, {}, {}, {}};
+    // The box with atom `atom` (1 to 6) of molecule `m` (1 to 4) listing `list`.
+    const auto box = [&](int m, int atom, std::vector<int> list) {
+        std::vector<numbered_molecule> molecules(4, acetonitrile);
+        molecules[static_cast<std::size_t>(m - 1)].partners[static_cast<std::size_t>(atom - 1)] = std::move(list);
+        return numbered_file(molecules);
+    };
+    const numbered_molecule water{{{2, 3}, {1}, {1}}, {}, {}, {}};  // atoms 1 to 3: both numberings
+    const numbered_molecule two_atoms{{{2}, {-4}}, {}, {}, {}};
+    // Numbered through the file from atom 4: a charge site, then an oxygen
+    // listing its hydrogens, a group about the charge site and the oxygen.
+    const numbered_molecule charge_site_from_4{{{}, {6, 7}, {}, {}}, {{4, 5, {6, 7}}}, {}, {}};
+    // The whole line of each message.
+    const auto outside = [](const std::string& what, int molecule, const std::string& range) {
+        return "minitc> " + what + " of molecule " + std::to_string(molecule) +
+               " lies outside that molecule (numbered " + range + " in this file)\n";
+    };
+    const auto inside = [](int molecule, const std::string& range) {
+        return "minitc> every number of molecule " + std::to_string(molecule) +
+               " lies inside that molecule (numbered " + range +
+               " in this file), but a molecule numbered so is read only when its first atom, or its first atom "
+               "with partners, is somebody's partner; list each bond on both its atoms\n";
+    };
+    return {
+        {"one-sided box, 6 typed as 7 in molecule 2", box(2, 1, {2, 4, 5, 7}), ato_bad_value,
+         outside("partner 7 of atom 1", 2, "1 to 6")},
+        {"one-sided box, 6 typed as 7 in molecule 3", box(3, 1, {2, 4, 5, 7}), ato_bad_value,
+         outside("partner 7 of atom 1", 3, "1 to 6")},
+        {"one-sided box, 5 typed as 7 in a hydrogen's list", box(1, 6, {2, 4, 7}), ato_bad_value,
+         outside("partner 7 of atom 6", 1, "1 to 6")},
+        {"one-sided box, the whole-file number 20 in molecule 4", box(4, 1, {20, 4, 5, 6}), ato_bad_value,
+         outside("partner 20 of atom 1", 4, "1 to 6")},
+        // Within molecules one number lies outside, through the file both.
+        {"two atoms after a water", numbered_file({water, two_atoms}), ato_bad_value,
+         outside("partner -4 of atom 2", 2, "1 to 2")},
+        // Through the file every number lies inside; no reading takes them
+        // (the smallest partner 6 is neither the first atom nor the first
+        // with partners).
+        {"a charge site first, numbered through the file", numbered_file({water, charge_site_from_4}),
+         ato_bad_value, inside(2, "4 to 7")},
+        // The two waters show the numbering through the file alone.
+        {"a charge site first after two waters numbered through the file",
+         numbered_file({water, {{{5, 6}, {4}, {4}}, {}, {}, {}},
+                        {{{}, {9, 10}, {}, {}}, {{7, 8, {9, 10}}}, {}, {}}}),
+         ato_bad_value, inside(3, "7 to 10")},
+        {"through the file fewer outside", numbered_file({water, {{{5}, {9}}, {}, {}, {}}}), ato_bad_value,
+         outside("partner 9 of atom 2", 2, "4 to 5")},
+        {"as many outside both ways: within molecules", numbered_file({water, {{{5}, {1}}, {}, {}, {}}}),
+         ato_bad_value, outside("partner 5 of atom 1", 2, "1 to 2")},
+        {"none outside, an atom its own partner", numbered_file({water, {{{1, 2, 3}, {1}, {1}}, {}, {}, {}}}),
+         ato_bad_value,
+         "minitc> atom 1 of molecule 2 is its own partner in that molecule (numbered 1 to 3 in this file)\n"},
+        // Molecule 3, refused too, does not count: with it no numbering
+        // would be shown.
+        {"a second refused molecule", numbered_file({water, two_atoms, two_atoms}), ato_bad_value,
+         outside("partner -4 of atom 2", 2, "1 to 2")},
+        // The waters are read from 1 and from 11: no numbering shown, so
+        // the fewest-out choice names 2, counting the molecule from -4.
+        {"molecules read in different ways",
+         numbered_file({water, {{{12, 13}, {11}, {11}}, {}, {}, {}}, two_atoms}), ato_bad_value,
+         outside("partner 2 of atom 1", 3, "-4 to -3")},
+        // Group 2 of the file is the first of molecule 2.
+        {"a group after a group of an earlier molecule",
+         numbered_file({{{{2, 3}, {1}, {1}}, {{1, 2, {3}}}, {}, {}}, {{{2, 3}, {1}, {1}}, {{1, 9, {3}}}, {}, {}}}),
+         ato_bad_value, outside("axis atom 9 of group 1", 2, "1 to 3")},
+        // After a lone atom no numbering is shown.  The numbers as they
+        // stand fit, but are no reading: of the rest, the one that takes
+        // 5 for the oxygen leaves one outside.
+        {"fewest outside, the numbers as they stand fitting",
+         numbered_file({lone_atom, {{{}, {4, 5}, {}, {}}, {{2, 3, {4, 5}}}, {}, {}}}), ato_bad_value,
+         outside("axis atom 2 of group 1", 2, "3 to 6")},
+        // Taking 2147483647 for atom 2 would carry -2147483648 round the
+        // integers onto atom 2.
+        {"a number that would wrap round onto an atom",
+         numbered_file({{{{}, {2147483647}, {}}, {{-2147483648, 2147483647, {}}}, {}, {}}}), ato_bad_value,
+         outside("axis atom -2147483648 of group 1", 1, "2147483647 to 2147483649")},
+    };
+}
+
 TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
     std::vector<bad_file> cases = {
         {"truncated in a molecule", first_lines(12), ato_ended_early, "line 12: the file ends"},
@@ -824,10 +915,10 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
          "partner count 201 above the limit of 200"},
         {"a partner outside its molecule", with_line(6, "  1  9 2.0"), ato_bad_value,
          "partner 9 of atom 1 of molecule 1 lies outside that molecule (numbered 1 to 2 in this file)"},
+        // Molecule 3 shows the numbering within molecules from 1.
         {"partner numbers at the integer limits", with_line(6, "  2 -2147483648 2.0 2147483647 1.0"),
          ato_bad_value,
-         "partner 2147483647 of atom 1 of molecule 1 lies outside that molecule (numbered -2147483648 to "
-         "-2147483647 in this file)"},
+         "partner -2147483648 of atom 1 of molecule 1 lies outside that molecule (numbered 1 to 2 in this file)"},
         {"an axis atom outside its molecule",
          with_line(10, "  1\n ROT\n  1 7\n  1 2"), ato_bad_value,
          "axis atom 7 of group 1 of molecule 1 lies outside that molecule (numbered 1 to 2 in this file)"},
@@ -841,12 +932,13 @@ TEST(AtoFile, DamagedFilesGiveAStatusAndLeaveTheConfigurationAlone) {
         // one reading fits; with a charge site first, (a) and (b) fit.
         {"an atom its own partner in the one reading that fits",
          numbered_file({{{{}}, {}, {}, {}}, {{{1, 2}, {}, {}}, {}, {}, {}}}), ato_bad_value,
-         "atom 2 of molecule 2 (atoms 2 to 4) is its own partner"},
+         "atom 1 of molecule 2 is its own partner in that molecule (numbered 1 to 3 in this file)"},
         {"an atom its own partner in both readings that fit",
          numbered_file({{{{}, {2, 3}, {}, {}}, {}, {}, {}}}), ato_bad_value,
-         "atom 2 of molecule 1 (atoms 1 to 4) is its own partner"},
+         "atom 2 of molecule 1 is its own partner in that molecule (numbered 1 to 4 in this file)"},
     };
     for (auto& c : planted_numbers()) cases.push_back(std::move(c));
+    for (auto& c : refusals_in_the_file_numbering()) cases.push_back(std::move(c));
     temp_folder dir;
     configuration before;
     ASSERT_EQ(load(before, fixture_path("mixture.ato")), 0);

@@ -185,7 +185,7 @@ TEST(MolshakeProgram, RefusesBoxesItCannotRelax) {
                  m.atoms[2].partners.clear();
              }
          },
-         "minitc> atom 1 of molecule 1 (atoms 1 to 3) is its own partner"},
+         "minitc> atom 1 of molecule 1 is its own partner in that molecule (numbered 1 to 3 in this file)"},
         {"no such file", {}, "molshake> Problems with .ato file "},
     };
     for (const auto& c : cases) {
@@ -220,6 +220,81 @@ TEST(MolshakeProgram, NotesTemplateBondsListedOnOneAtomOnly) {
 
 // Sweep count and update frequency asked for until they read as integers;
 // a frequency of 0 builds the store once, 2 every second sweep.
+// Acetonitrile from an atom list that names each bond on one atom: CT lists
+// CN and the HT atoms, CN lists NZ, and nobody lists CT, the first atom.
+const char* one_sided_acetonitrile_mol = R"(.gmol 0
+atom 1 CT 0.0 0.0 0.0 4 2 4 5 6
+atom 2 CN 1.458 0.0 0.0 1 3
+atom 3 NZ 2.615 0.0 0.0 0
+atom 4 HT -0.37 1.03 0.0 0
+atom 5 HT -0.37 -0.51 0.89 0
+atom 6 HT -0.37 -0.51 -0.89 0
+bond CT CN 1.458
+bond CN NZ 1.157
+bond CT HT 1.09
+angle CN CT HT 109.5
+angle HT CT HT 109.5
+angle CT CN NZ 180.0
+potential CT 0.276 3.4 12.011 -0.08 C
+potential CN 0.276 3.4 12.011 0.46 C
+potential NZ 0.711 3.2 14.007 -0.56 N
+potential HT 0.063 2.65 1.008 0.06 H
+temperature 300
+density 0.1
+)";
+
+// `text` with partner k of the first atom of molecule m (its CT) set to v;
+// the partner line's numbers stand in five columns from column 4, fifteen
+// columns apart.
+std::string with_ct_partner(const std::string& text, int m, int k, int v) {
+    std::vector<std::string> lines = lines_of(text);
+    std::string out;
+    int seen = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (lines[n].rfind(" CT ", 0) == 0 && ++seen == m) {
+            std::string& partners = lines[n + 2];
+            const std::string number = std::to_string(v);
+            const auto column = static_cast<std::size_t>(3 + 15 * (k - 1));
+            partners.replace(column, 5, std::string(5 - number.size(), ' ') + number);
+        }
+        out += lines[n] + "\n";
+    }
+    return out;
+}
+
+// The box of four such molecules that molbuild and cfgblend write, with a
+// typo: refused in the numbering the rest of the box shows, within
+// molecules from 1, although the typo lets the CT atom be its own partner.
+TEST(MolshakeProgram, ATypoInABoxOfOneSidedListsIsNamedInTheBoxNumbering) {
+    struct typo {
+        const char* what;
+        int molecule, partner, value;
+        const char* message;
+    };
+    const std::vector<typo> cases{
+        {"6 typed as 7 in molecule 2", 2, 4, 7,
+         "minitc> partner 7 of atom 1 of molecule 2 lies outside that molecule (numbered 1 to 6 in this file)\n"},
+        {"the whole-file number 20 in molecule 4", 4, 1, 20,
+         "minitc> partner 20 of atom 1 of molecule 4 lies outside that molecule (numbered 1 to 6 in this file)\n"},
+    };
+    folder f;
+    write_file(f / "acn.mol", one_sided_acetonitrile_mol);
+    ASSERT_EQ(f.run("molbuild", {"acn"}).status, 0);
+    const auto blend = f.run("cfgblend", {"1"}, "e\nacn\n4\n0.1\nbox\n");
+    ASSERT_EQ(blend.status, 0) << blend.output;
+    const std::string good = read_file(f / "box.ato");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bad = with_ct_partner(good, c.molecule, c.partner, c.value);
+        ASSERT_NE(bad, good);
+        write_file(f / "box.ato", bad);
+        const auto r = f.run("molshake", {"box", "5", "1"});
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(contains(r.output, c.message)) << r.output;
+        EXPECT_EQ(read_file(f / "box.ato"), bad);
+    }
+}
+
 TEST(MolshakeProgram, AsksForCountsThatAreNotIntegers) {
     folder f;
     f.box_of(water_mol, "wat", 3, 6.0, "box");
