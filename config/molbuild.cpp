@@ -259,16 +259,14 @@ std::vector<built_group> rotation_groups(run_context& ctx, const molecule_defini
     return groups;
 }
 
-// The file name: cut at its first dot unless that is its first character;
-// whatever the dot begins must be ".mol".
-std::string mol_stem(const std::string& name) {
-    const auto dot = name.find('.');
-    if (dot == std::string::npos || dot == 0) return name;
-    if (name.substr(dot) != ".mol") {
+// Whatever the cut of a name (tool_file) leaves out of its stem must be
+// ".mol".
+void check_mol_type(const std::string& name, const std::string& stem) {
+    const std::string type = name.substr(std::min(name.size(), stem.size()));
+    if (!type.empty() && type != ".mol") {
         static const record_layout L{"(/'molbuild> Unable to read files of type: ',a)"};
-        throw molbuild_failure(L(name.substr(dot)));
+        throw molbuild_failure(L(type));
     }
-    return name.substr(0, dot);
 }
 
 void write_text_file(const std::string& path, const std::string& text) {
@@ -437,7 +435,19 @@ std::string file_name_word(run_context& ctx, std::string_view ext) {
     ctx.cmdi.words.nwords = 0;
     search_for_files(ctx, ext);
     ctx.set_line(ctx.line(), 5);
-    return ctx.words().nwords > 0 ? ctx.joined(1, ctx.words().nwords) : std::string();
+    return picked_name(ctx);
+}
+
+file_name tool_file(const run_context& ctx, std::string_view given, std::string_view ext, folder_rule folder) {
+    return full_filename(ctx, given, ext, extension_rule::replaces_first_dot, folder);
+}
+
+std::string stem_of(const file_name& f, std::string_view ext) {
+    return f.name.substr(0, f.name.size() - std::min(f.name.size(), ext.size()));
+}
+
+std::string unfit_name_message(std::string_view program, std::string_view given, std::string_view fault) {
+    return std::string(program) + "> File name " + std::string(given) + ": " + std::string(fault);
 }
 
 bool molbuild(run_context& ctx, configuration& cfg) {
@@ -450,19 +460,22 @@ bool molbuild(run_context& ctx, configuration& cfg) {
             static const record_layout L{"(/'molbuild> No ',a,' file specified! - routine will exit'/)"};
             throw molbuild_failure(L(".mol"));
         }
-        const std::string stem = mol_stem(name);
+        const file_name mol = tool_file(ctx, name, ".mol", folder_rule::always);
+        const std::string stem = stem_of(mol, ".mol");
         if (!plain_file_stem(stem, ctx.separator())) {
             static const record_layout L{
                 "(/'molbuild> File name ',a,' names another folder',' - give a name in the input folder')"};
-            throw molbuild_failure(L(stem));
+            throw molbuild_failure(L(name));
         }
-        const std::string base = ctx.dirs.input + stem;
-        const std::string fullmol = base + ".mol";
-        const std::string fullato = base + ".ato";
-        if (fullato.size() > static_cast<std::size_t>(text_width)) {
-            static const record_layout L{"(/'molbuild> File name longer than ',i3,' characters: ',a)"};
-            throw molbuild_failure(L(text_width, fullato));
+        check_mol_type(name, stem);
+        // Every file the builder reads or writes must fit before it reads any.
+        const file_name ato = tool_file(ctx, stem, ".ato", folder_rule::always);
+        const file_name atm = tool_file(ctx, stem, ".atm", folder_rule::always);
+        for (const file_name* f : {&mol, &ato, &atm}) {
+            if (!f->fits()) throw molbuild_failure('\n' + unfit_name_message("molbuild", name, f->fault) + '\n');
         }
+        const std::string& fullmol = mol.full;
+        const std::string& fullato = ato.full;
         if (!caller_config.empty() && same_file(fullato, caller_config)) {
             static const record_layout L{
                 "(/'molbuild> ',a,' is the configuration being worked on',' - it is not overwritten')"};
@@ -524,7 +537,7 @@ bool molbuild(run_context& ctx, configuration& cfg) {
         store_molecule(ctx, cfg, d, m, groups, stem);
 
         write_text_file(fullmol, molecule_definition_text(d));
-        if (d.map_form()) write_text_file(base + ".atm", numbered_drawing_text(d, rows));
+        if (d.map_form()) write_text_file(atm.full, numbered_drawing_text(d, rows));
 
         ctx.symbols.c.fullatoname = fullato;
         ctx.out() << free_line(cfg.cc.moltype_name[1], fullato) << '\n';

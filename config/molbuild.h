@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "framework/startup.h"
 
 namespace suite {
 
@@ -45,8 +46,23 @@ std::vector<int> get_rotgrp(const std::vector<std::vector<int>>& partners, const
 bool same_file(const std::string& a, const std::string& b);
 
 // The name of the file a tool works on: word 2 of the command words, or
-// (with fewer words) the file picker's answer for extension `ext`.  Empty
-// when no name was given.
+// (with fewer words) the file picker's answer for extension `ext`, whole.
+// Empty when no name was given.
 std::string file_name_word(run_context& ctx, std::string_view ext);
+
+// The file a name given to a tool names: the name cut before the first dot
+// of its file part (a dot that begins the file part does not cut), with the
+// tool's extension `ext`; `folder` as for full_filename (always, for the
+// files a tool keeps in the input folder).
+file_name tool_file(const run_context& ctx, std::string_view given, std::string_view ext,
+                    folder_rule folder = folder_rule::unless_separator);
+
+// Such a file's name without its extension `ext`: the stem the tool names
+// its other files and its molecule type by.
+std::string stem_of(const file_name& f, std::string_view ext);
+
+// The message of a name given to a tool whose file does not fit:
+// "<program>> File name <given>: <fault>".
+std::string unfit_name_message(std::string_view program, std::string_view given, std::string_view fault);
 
 }  // namespace suite

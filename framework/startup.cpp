@@ -264,12 +264,13 @@ std::string with_extension(std::string_view given, std::size_t base, std::string
 }  // namespace
 
 file_name full_filename(const run_context& ctx, std::string_view given, std::string_view ext,
-                        extension_rule rule) {
+                        extension_rule rule, folder_rule folder) {
     file_name f;
     const std::size_t base = file_part_start(ctx, given);
     f.name = with_extension(given, base, ext, rule);
     const std::string& sep = ctx.separator();
-    const bool as_given = sep.empty() || ctx.dirs.input.empty() || f.name.find(sep) != std::string::npos;
+    const bool as_given = folder == folder_rule::unless_separator &&
+                          (sep.empty() || ctx.dirs.input.empty() || f.name.find(sep) != std::string::npos);
     f.full = as_given ? f.name : ctx.dirs.input + f.name;
     if (trim_blanks(f.name).empty()) {
         f.fault = "no file name is given";

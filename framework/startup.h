@@ -51,11 +51,19 @@ struct file_name {
     bool fits() const { return fault.empty(); }
 };
 
+// Where the input folder goes.
+enum class folder_rule {
+    unless_separator,  // before a name that holds no separator (with an
+                       // input folder and a separator configured)
+    always,            // before every name: the files a configuration tool
+                       // keeps in the input folder
+};
+
 // Every full name of the suite is formed here: `given` with `ext` joined by
-// `rule`, put after the input folder unless it holds the separator (or no
-// input folder or no separator is configured).
+// `rule`, put after the input folder by `folder`.
 file_name full_filename(const run_context& ctx, std::string_view given, std::string_view ext = {},
-                        extension_rule rule = extension_rule::none);
+                        extension_rule rule = extension_rule::none,
+                        folder_rule folder = folder_rule::unless_separator);
 
 // The fault of a name of `length` characters, "<what> has <n> characters,
 // more than the 256 a file name may have"; empty when it fits.

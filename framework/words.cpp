@@ -108,13 +108,8 @@ std::string_view trim_blanks(std::string_view s) {
 
 bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
-std::string cut_at_first_dot(std::string_view name) {
-    const auto dot = name.find('.');
-    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
-}
-
 bool plain_file_stem(std::string_view stem, std::string_view separator) {
-    if (stem.empty() || stem.find("..") != std::string_view::npos) return false;
+    if (stem.empty() || stem == "." || stem.find("..") != std::string_view::npos) return false;
     if (stem.find('/') != std::string_view::npos || stem.find('\\') != std::string_view::npos) return false;
     return separator.empty() || stem.find(separator) == std::string_view::npos;
 }

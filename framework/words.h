@@ -57,12 +57,10 @@ std::string joined_whole(const word_table& words, std::string_view line, int i, 
 // Position (1-based) of the last '.' in the first 256 characters of name; 0 if none.
 int indexlastdot(std::string_view name);
 
-// The name before its first dot; a dot in the first place does not cut.
-std::string cut_at_first_dot(std::string_view name);
-
 // A file stem that, put after the input folder, names a file in that folder
-// itself: not empty, without "..", and without a path separator (neither the
-// configured one nor / or \).
+// itself: not empty, not "." (the folder itself, what the tools' name rule
+// leaves of ".." and "..x"), without "..", and without a path separator
+// (neither the configured one nor / or \).
 bool plain_file_stem(std::string_view stem, std::string_view separator);
 
 // Field widths used throughout the suite.

@@ -184,9 +184,17 @@ void run_ballstick(run_context& ctx) {
     parameter_file params("ballstick");
     params.open_from_console(ctx);
 
+    // An atom or bond file that cannot be opened gives no atoms or bonds;
+    // a name too long to be a file's ends the run (a name cut short would
+    // be another file's).
+    const auto file_line = [&](std::string_view answer, std::string_view what) {
+        std::string name(trim_right(params.line(answer)));
+        if (name.size() > static_cast<std::size_t>(text_width)) refuse_unfit_name(ctx, "ballstick", what, name);
+        return name;
+    };
     ballstick_model m;
     ctx.out() << free_line("Type name of file containing atom coordinates") << '\n';
-    read_ballstick_atoms(std::string(trim_right(params.line("atom file"))), m);
+    read_ballstick_atoms(file_line("atom file", "The atom file"), m);
     static const record_layout atoms{"(1x,'Number of atoms in file = ',i5)"};
     ctx.out() << atoms(static_cast<int>(m.atom.size()));
     ballstick_scene scene;
@@ -194,11 +202,12 @@ void run_ballstick(run_context& ctx) {
     static const record_layout size{"(' Size of plot: ',f10.5)"};
     ctx.out() << size(2.0f * scene.size);
 
-    read_ballstick_bonds(std::string(trim_right(params.line("bond file"))), m);
+    read_ballstick_bonds(file_line("bond file", "The bond file"), m);
     static const record_layout bonds{"(1x,'Number of bonds in file = ',i5)"};
     ctx.out() << bonds(static_cast<int>(m.bond_radius.size()));
 
-    scene.device = fit(params.line("graphics device"), text_width);
+    // Whole: the picture's name is refused, not cut, when it does not fit.
+    scene.device = params.line("graphics device");
     ctx.out() << free_line(std::string(trim_right(scene.device))) << '\n';
     params.values("rotation and tilt", scene.rotation, scene.tilt);
     scene.box = fit(params.line("box"), 3);

@@ -3,11 +3,11 @@
 //
 // The program reads the name of its parameter file from standard input and
 // everything else from that file, one line each: the atom file, the bond
-// file, the graphics device (up to 256 characters, the length of a
-// host-command value), the view rotation and tilt, the box answer (first 3
-// characters), and the bond colour, box colour and box edge radius.  Atoms
-// are shaded spheres, bonds shaded rods, and the box (answer "y" or "yes")
-// is twelve rods along the edges of a cube.
+// file, the graphics device (the whole line: a picture name of more than 256
+// characters is refused, never cut), the view rotation and tilt, the box
+// answer (first 3 characters), and the bond colour, box colour and box edge
+// radius.  Atoms are shaded spheres, bonds shaded rods, and the box (answer
+// "y" or "yes") is twelve rods along the edges of a cube.
 #pragma once
 
 #include <array>
@@ -45,7 +45,7 @@ struct ballstick_model {
 
 // Scene settings from the parameter file.
 struct ballstick_scene {
-    std::string device;            // at most 256 characters
+    std::string device;            // the whole line
     float rotation = 0, tilt = 0;  // degrees
     std::string box;               // 3 characters
     vec3 bond_rgb{};

@@ -14,6 +14,7 @@
 #include "framework/restrict_quirk.h"
 #include "framework/stop.h"
 #include "framework/words.h"
+#include "plotting/parameter_file.h"
 
 namespace suite {
 
@@ -126,6 +127,13 @@ std::string index_text(const coefficient_index& c) {
 SUITE_RESTRICT_QUIRK_END
 
 }  // namespace
+
+void refuse_unfit_coefficients_name(const run_context& ctx, std::string_view program, const std::string& name) {
+    refuse_unfit_name(ctx, program, "The coefficients file", name);
+    if (name.find('.') == std::string::npos) return;  // refused by the loading
+    refuse_unfit_name(ctx, program, "The coefficients file " + name + " names the first file of its set",
+                      column_file_name(name, 1));
+}
 
 coefficient_set load_coefficients(std::ostream& out, std::string_view program, const std::string& name, int ncoef,
                                   int max_coef, int kk0) {

@@ -27,6 +27,8 @@
 
 namespace suite {
 
+struct run_context;
+
 // ---------------------------------------------------------------- helpers
 
 // The plotting programs' table of ln k! (the block l): gamln[k] = ln k! for
@@ -107,6 +109,12 @@ struct coefficient_set {
 // l1, 0 <= n2 <= l2, l1+l2+l+1 <= 349, each l at most 174).
 coefficient_set load_coefficients(std::ostream& out, std::string_view program, const std::string& name, int ncoef,
                                   int max_coef, int kk0);
+
+// Stops the program (message prefixed by `program`) when the coefficients
+// file `name`, or the name of the first file of its set (column_file_name:
+// its last two characters may be added), does not fit (full_filename): a
+// name cut short would read another set.
+void refuse_unfit_coefficients_name(const run_context& ctx, std::string_view program, const std::string& name);
 
 // ---------------------------------------------------------------- angular factors
 

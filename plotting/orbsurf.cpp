@@ -54,6 +54,7 @@ void run_surface_program(run_context& ctx, surface_program program) {
 
     const std::string coefficients =
         std::string(trim_blanks(params.ask_text(ctx, "Type name of file containing coefficients", std::string::npos)));
+    refuse_unfit_coefficients_name(ctx, name, coefficients);
     int ncoef = 0, ident = 0, kk0 = 1, nsmoo = 0;
     params.ask(ctx, "Type no. of expansion coefficients", ncoef);
     params.ask(ctx, orbsurf ? "Are molecules identical? (ident=0 if so, else +1 or -1)"

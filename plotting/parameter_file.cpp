@@ -3,6 +3,7 @@
 #include <cpgplot.h>
 
 #include "framework/layout.h"
+#include "framework/startup.h"
 #include "render/pgplot_layer.h"
 
 namespace suite {
@@ -10,6 +11,7 @@ namespace suite {
 void parameter_file::open_from_console(run_context& ctx) {
     ctx.out() << free_line("Type name of file to read plotting parameters from") << '\n';
     name_ = std::string(trim_blanks(ctx.con.answer()));
+    refuse_unfit_name(ctx, program_, "The parameter file", name_);
     if (!in_.open(name_)) stop_program(program_ + "> Cannot open the parameter file " + name_);
 }
 
@@ -37,6 +39,12 @@ void parameter_file::failed(std::string_view answer, bool at_end) const {
         if (!what.empty()) why += ": its line does not answer \"" + what + "\"";
     }
     stop_program(program_ + "> " + why);
+}
+
+void refuse_unfit_name(const run_context& ctx, std::string_view program, std::string_view what,
+                       const std::string& name) {
+    const file_name f = full_filename(ctx, name);
+    if (!f.fits()) stop_program(std::string(program) + "> " + std::string(what) + " " + name + ": " + f.fault);
 }
 
 void extra_lines_and_texts(run_context& ctx, parameter_file& params) {

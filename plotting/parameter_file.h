@@ -23,7 +23,7 @@ public:
     explicit parameter_file(std::string program) : program_(std::move(program)) {}
 
     // Asks for the file's name at the console and opens it; stops when it
-    // cannot be opened.
+    // does not fit or cannot be opened.
     void open_from_console(run_context& ctx);
 
     // The next line, the answer to `answer`.
@@ -60,6 +60,12 @@ private:
     std::string name_;
     text_file_reader in_;
 };
+
+// Stops the run when a file name given to `program` (typed, or a line of
+// its parameter file, taken whole) does not fit (full_filename): "<program>>
+// <what> <name>: <fault>".  A name cut short would be another file's.
+void refuse_unfit_name(const run_context& ctx, std::string_view program, std::string_view what,
+                       const std::string& name);
 
 // The extra lines and texts a panel may end with, in the panel's viewport
 // with window 0..1 in x and y: the count of lines, each a record x1 y1 x2 y2;

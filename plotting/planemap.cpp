@@ -21,6 +21,7 @@ void run_planemap(run_context& ctx) {
     params.ask(ctx, "type colour index for background colour", iback);
     const std::string coefficients =
         std::string(trim_blanks(params.ask_text(ctx, "type name of file for SH coefficients", std::string::npos)));
+    refuse_unfit_coefficients_name(ctx, "planemap", coefficients);
     params.ask(ctx, "type no. of expansion coefficients", nexpan);
     params.ask(ctx, "Are molecules identical (ident=0 if so, else 1)", ident);
     params.ask(ctx, "Type 0 to set the first coefficient to zero, else 1", kk0);

@@ -82,13 +82,9 @@ void contorpage(plot_dialogue& io, std::span<const float> map, int nx, int ny, s
 }
 
 void lutinfile(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr, int& iplot) {
-    // The name from the parameter file; an entry is a record of three
-    // values, which may run on to the next lines.
-    const user_table_steps steps{[](plot_dialogue& d) {
-                                     std::string name;
-                                     formtq(d.params, name, 72, 72);
-                                     return name;
-                                 },
+    // The name from the parameter file, its whole line; an entry is a
+    // record of three values, which may run on to the next lines.
+    const user_table_steps steps{[](plot_dialogue& d) { return next_answer_line(d.params); },
                                  [](text_file_reader& file, vec3& c) { return read_free_record(file, c[0], c[1], c[2]); }};
     read_user_table(io, steps, lutusr, ncols, nclusr, iplot);
 }

@@ -38,8 +38,9 @@ void askcntfile(plot_dialogue& io, contour_levels& levels, float dmin, float dma
 void contorpage(plot_dialogue& io, std::span<const float> map, int nx, int ny, std::span<const float> x,
                 std::span<const float> y, int n1, int n2, float size, int iwidth, bool ovrlay);
 
-// lutin with the table file's name (up to 72 characters) read from the
-// parameter file; a name that does not open takes the next line.
+// lutin with the table file's name (its whole line) read from the
+// parameter file; a name that does not open, or that has more than 256
+// characters, takes the next line.
 void lutinfile(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr, int& iplot);
 
 // setcol knowing the types 2 (grey), 3, 4, 5 and 6 only: every other type,

@@ -10,6 +10,7 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/startup.h"
 #include "framework/words.h"
 #include "render/cell_array.h"
 #include "render/contours.h"
@@ -137,8 +138,13 @@ void read_user_table(plot_dialogue& io, const user_table_steps& steps, user_colo
     text_file_reader file;
     for (;;) {
         io.con.print(" INPUT> Filename for user colour-table ?  : ");
+        // The name whole: a name cut short would be another file's.
         const std::string answer = steps.name_answer(io);
-        const std::string name(trim_right(std::string_view(answer).substr(0, 72)));
+        const std::string name(trim_right(answer));
+        if (const std::string fault = name_length_fault("The colour-table file name", name.size()); !fault.empty()) {
+            io.con.print(" " + fault + "\n");
+            continue;
+        }
         if (!name.empty() && file.open(name)) break;
     }
     lutusr.clear();

@@ -73,9 +73,10 @@ void stgrey(plot_dialogue& io, std::span<float> map, float& fmin, float& fmax, s
 void lutin(plot_dialogue& io, user_colour_table& lutusr, int& ncols, int& nclusr, int& iplot);
 
 // The steps in which a reader of a user colour table may differ from
-// lutin's: where the answer naming the file comes from (cut to 72
-// characters and its trailing blanks, then tried as a file name, asked
-// again while it does not open), and how one entry is read from the file.
+// lutin's: where the answer naming the file comes from (taken whole but for
+// its trailing blanks, then tried as a file name, asked again while it does
+// not open or has more than the 256 characters a file name may have), and
+// how one entry is read from the file.
 struct user_table_steps {
     std::string (*name_answer)(plot_dialogue&);
     bool (*read_entry)(text_file_reader&, vec3&);

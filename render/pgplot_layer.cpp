@@ -14,10 +14,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "framework/console.h"
 #include "framework/files.h"
+#include "framework/startup.h"
+#include "framework/words.h"
 #include "render/page_store.h"
 
 namespace suite::pgplot {
@@ -75,6 +78,28 @@ const type_entry* find_type(std::string_view word) {
     return nullptr;
 }
 
+// A descriptor of a folder, closed when it goes.
+class folder_handle {
+public:
+    folder_handle() = default;
+    explicit folder_handle(int fd) : fd_(fd) {}
+    folder_handle(folder_handle&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    folder_handle& operator=(folder_handle&& o) noexcept {
+        if (this != &o) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(o.fd_, -1);
+        }
+        return *this;
+    }
+    ~folder_handle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
 // What the library does not keep for us: each open device's PGPLOT type and
 // its default view surface (for the paper size of width 0).
 struct open_device {
@@ -87,6 +112,9 @@ struct open_device {
     // The picture file of a one-page picture (none without one): the library
     // writes it under a temporary name beside it, put in place when whole.
     std::unique_ptr<safe_file_writer> picture;
+    // The temporary file's folder, when the library is given the file's name
+    // through it (library_name).
+    folder_handle picture_folder;
     std::vector<int> library_files;  // descriptors the library opened for the device (finish_apart types)
     int store_refused = 0;           // why the library's page store could not be made (finish_apart types)
 };
@@ -182,6 +210,23 @@ std::vector<int> open_descriptors() {
     return fds;
 }
 
+// The name under which the library writes `file`.  The library takes a
+// name of at most 256 characters and writes a longer one cut to that length,
+// which is another file: a longer name is given to it through a descriptor
+// of its folder that `folder` keeps open ("/proc/self/fd/N/<file part>").
+// Empty when that name is too long as well, or the folder cannot be opened.
+std::string library_name(const std::string& file, folder_handle& folder) {
+    if (file.size() <= static_cast<std::size_t>(text_width)) return file;
+    const auto slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    folder_handle handle(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (handle.fd() < 0) return {};
+    std::string name = "/proc/self/fd/" + std::to_string(handle.fd()) + "/" + file.substr(slash + 1);
+    if (name.size() > static_cast<std::size_t>(text_width)) return {};
+    folder = std::move(handle);
+    return name;
+}
+
 // Opens "file/TYPE" or "/TYPE"; 1 on success.
 int open_named(std::string_view device_text, int nxsub, int nysub) {
     const auto slash = device_text.rfind('/');
@@ -199,15 +244,27 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     // The library writes the picture under a temporary name beside it, which
     // ends with the type's extension, so that the library takes it as it is.
     std::unique_ptr<safe_file_writer> picture;
+    folder_handle picture_folder;
     std::string library_device;
     if (type->extension) {
         const std::string target = with_extension(file.empty() ? "pgplot" : file, type->extension);
+        // The extension may make the name too long to be a file's: refused,
+        // never cut (a shorter name would be another file).
+        if (const std::string fault = name_length_fault("the file name", target.size()); !fault.empty()) {
+            warn("Cannot write the picture " + target + ": " + fault);
+            return 0;
+        }
         picture = std::make_unique<safe_file_writer>(target, type->extension);
         if (!picture->is_open()) {
             warn("Cannot write the picture " + target + ": " + picture->error());
             return 0;
         }
-        library_device = picture->temp();
+        library_device = library_name(picture->temp(), picture_folder);
+        if (library_device.empty()) {
+            warn("Cannot write the picture " + target + ": the graphics library cannot take the name of its " +
+                 "temporary file " + picture->temp());
+            return 0;
+        }
     }
     library_device += type->library;
 
@@ -230,6 +287,7 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     d.default_width = x2 - x1;
     d.default_height = y2 - y1;
     d.picture = std::move(picture);
+    d.picture_folder = std::move(picture_folder);
     if (type->finish_apart) {
         d.store_refused = store_refused;
         const std::vector<int> after = open_descriptors();

@@ -26,7 +26,8 @@ namespace suite::pgplot {
 // device question on the console, reading one line at a time so the rest of
 // standard input stays for the program.  A file device draws its picture
 // into a temporary file beside the file named, which pgend puts in place; a
-// folder where that file cannot be made refuses the device.  The device's
+// folder where that file cannot be made, or a picture name (with its
+// extension) of more than 256 characters, refuses the device.  The device's
 // page is divided into nxsub by nysub panels.  On success the standard colours are set (index 0
 // the background, 1 the foreground, 2-15 PGPLOT's standard hues) and the
 // library's page prompt is off, so it never reads standard input.  Returns 1

@@ -10,10 +10,14 @@
 
 namespace suite {
 
-int formtq(text_file_reader& params, std::string& string, std::size_t length, int nchar) {
+std::string next_answer_line(text_file_reader& params) {
     auto line = params.next_line();
     if (!line) stop_program("Input/output error: the plotting parameter file has no more answers");
-    string = *line;
+    return std::move(*line);
+}
+
+int formtq(text_file_reader& params, std::string& string, std::size_t length, int nchar) {
+    string = next_answer_line(params);
     string.resize(length, ' ');
     const auto n = std::min(length, static_cast<std::size_t>(std::max(nchar, 0)));
     return static_cast<int>(std::count_if(string.begin(), string.begin() + static_cast<std::ptrdiff_t>(n),

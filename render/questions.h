@@ -31,6 +31,10 @@ struct plot_dialogue {
 // when the file has no more lines.
 int formtq(text_file_reader& params, std::string& string, std::size_t length, int nchar);
 
+// The next line of the parameter file, whole; the program stops when the
+// file has no more lines.
+std::string next_answer_line(text_file_reader& params);
+
 // The answer line's values: reads them in free format from the first
 // `length` characters of the next line of the parameter file.  Returns 0 for
 // a blank answer (the values keep what they hold), 1 when every value read

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/ato_file.h"
+#include "config/molbuild.h"
 #include "framework/commands.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
@@ -91,8 +92,11 @@ void cfgblend(run_context& ctx) {
     for (int k = 1; k <= nfiles;) {
         static const record_layout search{"(//'cfgblend> Search for .ato file ',i2)"};
         ctx.out() << search(k);
-        const std::string stem = cut_at_first_dot(pick_ato_name(ctx, "cfgblend"));
-        const std::string fullname = get_full_filename(ctx, stem) + ".ato";
+        const std::string name = pick_ato_name(ctx, "cfgblend");
+        const file_name ato = tool_file(ctx, name, ".ato");
+        if (!ato.fits()) stop_program(unfit_name_message("cfgblend", name, ato.fault));
+        const std::string stem = stem_of(ato, ".ato");
+        const std::string& fullname = ato.full;
         const type_tables before = save_types(cfg);
         if (!read_configuration(cfg, ctx.out(), fullname)) {
             static const record_layout problems{"(/'Problems with .ato file ',a,' Try again.'/)"};
@@ -150,8 +154,7 @@ void cfgblend(run_context& ctx) {
         cfg.mr.vibtemp = steps.vibtemp;
     }
 
-    const std::string stem = ask_output_stem(ctx, "cfgblend", "");
-    if (!moloutc(cfg, ctx.out(), ctx.dirs.input + stem + ".ato")) stop_program("");
+    if (!moloutc(cfg, ctx.out(), ask_output_file(ctx, "cfgblend", ""))) stop_program("");
 }
 
 }  // namespace suite

@@ -6,6 +6,7 @@
 
 #include "config/ato_file.h"
 #include "config/geometry.h"
+#include "config/molbuild.h"
 #include "framework/commands.h"
 #include "framework/file_picker.h"
 #include "framework/free_format.h"
@@ -24,7 +25,7 @@ std::string configuration_name(run_context& ctx) {
     if (ctx.words().nwords >= 2) return std::string(ctx.word(2));
     if (search_for_files(ctx, ".ato") == 'y') {
         ctx.set_line(ctx.line(), 5);
-        if (ctx.words().nwords > 0) return ctx.joined(1, ctx.words().nwords);
+        if (ctx.words().nwords > 0) return picked_name(ctx);
     }
     static const record_layout none{"(/'cfgshow> No .ato file specified! - routine will exit'/)"};
     ctx.out() << none();
@@ -392,14 +393,11 @@ bool has_line_end(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 void run_cfgshow(run_context& ctx) {
     cfgshow_state s;
-    const std::string stem = cut_at_first_dot(configuration_name(ctx));
-    const std::string fullname = get_full_filename(ctx, stem) + ".ato";
-    // Every output file is input folder + stem + an extension of at most
-    // six characters (".spl01").
-    if (ctx.dirs.input.size() + stem.size() + 6 > static_cast<std::size_t>(text_width)) {
-        static const record_layout too_long{"(/'cfgshow> File names longer than ',i3,' characters: ',a)"};
-        stop_program(too_long(text_width, ctx.dirs.input + stem));
-    }
+    const std::string name = configuration_name(ctx);
+    const file_name ato = tool_file(ctx, name, ".ato");
+    if (!ato.fits()) stop_program(unfit_name_message("cfgshow", name, ato.fault));
+    const std::string stem = stem_of(ato, ".ato");
+    const std::string& fullname = ato.full;
     load_configuration(ctx, fullname);
     ask_chemical_symbols(ctx);
 
@@ -414,6 +412,9 @@ void run_cfgshow(run_context& ctx) {
         stop_program("cfgshow> A file or folder name holding a line end cannot be written into the " +
                      std::string(s.i.kind == 2 ? "ballstick parameter file" : ".xyz file"));
     }
+    // Every output file is input folder + stem + its extension: each must
+    // fit before the configuration is written back.
+    check_output_files(ctx, stem, s.i.kind);
 
     static const record_layout mode{
         "(/'cfgshow> Specify whether to plot all molecules (1)'//,'or several, centred about one particular "

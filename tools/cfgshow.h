@@ -136,10 +136,19 @@ struct cfgshow_state {
 // The whole program after the start-up.
 void run_cfgshow(run_context& ctx);
 
-// The three outputs.  `stem` is the configuration name without folder.
+// The three outputs.  `stem` is the configuration name cut before the first
+// dot of its file part; each output file is the input folder, the stem and
+// an extension.
 void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string& stem);
 void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem);
 void run_jmol(run_context& ctx, const cfgshow_state& s, const std::string& stem);
+// The full name of an output file: the input folder's text, `stem` and
+// `ext`.  A name that does not fit stops the run.
+std::string output_file(const run_context& ctx, const std::string& stem, std::string_view ext);
+// Stops the run, before anything is written, when an output file of `stem`
+// for output kind `kind` (1 GNUplot, 2 PGplot, 3 Jmol) would not fit.
+void check_output_files(const run_context& ctx, const std::string& stem, int kind);
+
 // True when an atom of class c drawn with this radius fits its line of the
 // ball-and-stick atom file.
 bool fits_pgpa(float radius, const atom_class& c);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/geometry.h"
+#include "config/molbuild.h"
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/gnuplot_text.h"
@@ -70,13 +71,34 @@ std::string in_input_folder(const run_context& ctx, const std::string& command) 
 
 }  // namespace
 
+std::string output_file(const run_context& ctx, const std::string& stem, std::string_view ext) {
+    const file_name f = full_filename(ctx, stem, ext, extension_rule::appended, folder_rule::always);
+    if (!f.fits()) stop_program(unfit_name_message("cfgshow", stem, f.fault));
+    return f.full;
+}
+
+void check_output_files(const run_context& ctx, const std::string& stem, int kind) {
+    switch (kind) {
+    case 1:
+        // The class files are numbered in two digits: .spl01 stands for each.
+        for (const char* ext : {".splb", ".spl01", ".gnu"}) output_file(ctx, stem, ext);
+        break;
+    case 2:
+        for (const char* ext : {".pgpa", ".pgpb"}) output_file(ctx, stem, ext);
+        for (const char* fixed : {"mypgcfgshow.txt", "plot.txt"}) output_file(ctx, fixed, "");
+        break;
+    case 3: output_file(ctx, stem, ".xyz"); break;
+    default: break;
+    }
+}
+
 bool fits_pgpa(float radius, const atom_class& c) {
     return pgpa_record("", 0.0f, 0.0f, 0.0f, radius, c.red, c.green, c.blue, 0).find('*') == std::string::npos;
 }
 
 void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string& stem) {
     static const record_layout point{"(1x,i5,3(1x,e13.6))"};
-    const std::string base = ctx.dirs.input + stem;
+    const std::string splb_file = output_file(ctx, stem, ".splb");
     const shown_atoms shown(ctx, s);
 
     std::string splb = point(0, 0.0f, 0.0f, 0.0f) + "\n";
@@ -87,7 +109,7 @@ void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string&
         }
         splb += '\n';
     }
-    write_or_stop(base + ".splb", splb);
+    write_or_stop(splb_file, splb);
 
     std::vector<std::string> class_files;
     for (std::size_t k = 0; k < s.i.inuse.size(); ++k) {
@@ -97,7 +119,7 @@ void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string&
             if (s.i.flag[static_cast<std::size_t>(shown.atom[e])] != c) continue;
             text += point(shown.atom[e], shown.pos[e][0], shown.pos[e][1], shown.pos[e][2]) + "\n";
         }
-        class_files.push_back(base + ".spl" + format_integer(static_cast<long long>(k) + 1, 2, 2));
+        class_files.push_back(output_file(ctx, stem, ".spl" + format_integer(static_cast<long long>(k) + 1, 2, 2)));
         write_or_stop(class_files.back(), text);
     }
 
@@ -136,7 +158,7 @@ void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string&
         gnu += view(s.r.theta[static_cast<std::size_t>(v)], s.r.phi[static_cast<std::size_t>(v)]);
         gnu += '\n';
         gnu += splot();
-        gnu += bond_line(gnuplot_string(base + ".splb"), bond_width);
+        gnu += bond_line(gnuplot_string(splb_file), bond_width);
         for (std::size_t k = 0; k < s.i.inuse.size(); ++k) {
             const atom_class& c = s.classes.classes[static_cast<std::size_t>(s.i.inuse[k] - 1)];
             gnu += more();
@@ -145,7 +167,7 @@ void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string&
         gnu += "\n\n\n";
     }
     if (s.i.stereo) gnu += unset_multiplot();
-    const std::string script = base + ".gnu";
+    const std::string script = output_file(ctx, stem, ".gnu");
     write_or_stop(script, gnu);
 
     // The command and its return code are not printed; a gnuplot that fails
@@ -156,7 +178,8 @@ void run_gnucfgshow(run_context& ctx, const cfgshow_state& s, const std::string&
 
 void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) {
     const configuration& cfg = ctx.cfg;
-    const std::string base = ctx.dirs.input + stem;
+    const std::string pgpa_file = output_file(ctx, stem, ".pgpa");
+    const std::string pgpb_file = output_file(ctx, stem, ".pgpb");
     const shown_atoms shown(ctx, s);
 
     s.i.number.assign(static_cast<std::size_t>(cfg.mi.natoms) + 1, 0);
@@ -169,14 +192,14 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
         pgpa += pgpa_record(shown.symbol[e], shown.pos[e][0], shown.pos[e][1], shown.pos[e][2],
                             s.r.size_scale * c.radius, c.red, c.green, c.blue, number);
     }
-    write_or_stop(base + ".pgpa", pgpa);
+    write_or_stop(pgpa_file, pgpa);
 
     static const record_layout bond_line{"(1x,f10.5,2(1x,i6))"};
     std::string pgpb;
     for (const plot_bond& b : shown.bonds) {
         pgpb += bond_line(s.bonds.types[static_cast<std::size_t>(b.type)].radius, b.a + 1, b.b + 1);
     }
-    write_or_stop(base + ".pgpb", pgpb);
+    write_or_stop(pgpb_file, pgpb);
 
     static const record_layout box_question{"(/'cfgshow> Draw sides of box? (y or n): ',$)"};
     ctx.con.print(box_question());
@@ -186,16 +209,15 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
 
     static const record_layout values{"(7(1x,f10.5))"};
     const bond_type_table& bt = s.bonds;
-    std::string params = base + ".pgpa\n" + base + ".pgpb\n" + ctx.hostc[host::pgout] + "\n";
+    std::string params = pgpa_file + "\n" + pgpb_file + "\n" + ctx.hostc[host::pgout] + "\n";
     // The ballstick parameter file takes the rotation as f10.5: within one
     // turn it keeps its field.
     params += values(within_one_turn(s.r.rotx), within_one_turn(s.r.roty));
     params += s.c.box_answer + "\n";
     params += values(bt.bond_rgb[0], bt.bond_rgb[1], bt.bond_rgb[2], bt.box_rgb[0], bt.box_rgb[1], bt.box_rgb[2],
                      bt.edge_radius);
-    const std::string param_file = ctx.dirs.input + "mypgcfgshow.txt";
-    write_or_stop(param_file, params, " - ballstick not started");
-    write_or_stop(ctx.dirs.input + "plot.txt", "mypgcfgshow.txt\n", " - ballstick not started");
+    write_or_stop(output_file(ctx, "mypgcfgshow.txt", ""), params, " - ballstick not started");
+    write_or_stop(output_file(ctx, "plot.txt", ""), "mypgcfgshow.txt\n", " - ballstick not started");
 
     const std::string command =
         in_input_folder(ctx, ctx.hostc[host::binaries] + ctx.hostc[host::cfgshow] + " < plot.txt");
@@ -208,7 +230,6 @@ void run_pgcfgshow(run_context& ctx, cfgshow_state& s, const std::string& stem) 
 
 void run_jmol(run_context& ctx, const cfgshow_state& s, const std::string& stem) {
     const configuration& cfg = ctx.cfg;
-    const std::string base = ctx.dirs.input + stem;
     static const record_layout atom_line{"(a3,4x,f8.3,2x,f8.3,2x,f8.3)"};
     int n = 0;
     std::string body;
@@ -219,7 +240,8 @@ void run_jmol(run_context& ctx, const cfgshow_state& s, const std::string& stem)
         body += atom_line(pad(cfg.mc.element[cfg.mi.atom_type[i]], 3), s.r.x[k], s.r.y[k], s.r.z[k]);
     }
     // Jmol is not started on a file that is not there.
-    write_or_stop(base + ".xyz", free_line(n) + "\nFilename: " + base + ".ato\n" + body, " - Jmol not started");
+    const std::string header = free_line(n) + "\nFilename: " + output_file(ctx, stem, ".ato") + "\n";
+    write_or_stop(output_file(ctx, stem, ".xyz"), header + body, " - Jmol not started");
     run_and_report(ctx, in_input_folder(ctx, build_command(ctx, host::jmol, stem + ".xyz")), "Jmol");
 }
 

@@ -385,19 +385,24 @@ void readgpr(run_context& ctx) {
             static const record_layout L{"(/'molbuild> No .mol file specified! - routine will exit'/)"};
             throw gprimport_failure(L());
         }
-        // Whatever follows the first dot (unless it is the first character)
-        // is dropped.
-        const std::string stem = cut_at_first_dot(name);
+        // Whatever follows the first dot of the file part (unless it is its
+        // first character) is dropped.
+        const file_name gpr = tool_file(ctx, name, ".gpr", folder_rule::always);
+        const std::string stem = stem_of(gpr, ".gpr");
         if (!plain_file_stem(stem, ctx.separator())) {
             static const record_layout L{
                 "(/'readgpr> File name ',a,' names another folder',' - give a name in the input folder')"};
-            throw gprimport_failure(L(stem));
+            throw gprimport_failure(L(name));
         }
-        const std::string base = ctx.dirs.input + stem;
+        // Both names must fit before anything is read.
+        const file_name mol = tool_file(ctx, stem, ".mol", folder_rule::always);
+        for (const file_name* f : {&gpr, &mol}) {
+            if (!f->fits()) throw gprimport_failure('\n' + unfit_name_message("readgpr", name, f->fault) + '\n');
+        }
         text_file_reader in;
-        if (!in.open(base + ".gpr")) {
+        if (!in.open(gpr.full)) {
             static const record_layout L{"(/'readgpr> Could not open .gpr file : ',a)"};
-            throw gprimport_failure(L(base + ".gpr"));
+            throw gprimport_failure(L(gpr.full));
         }
         const gpr_project p = read_gpr([&in] { return in.next_line(); });
         in.close();
@@ -405,10 +410,10 @@ void readgpr(run_context& ctx) {
             // Not a project this reader understands: an existing definition
             // file of the same name is not replaced by an empty molecule.
             static const record_layout L{"(/'readgpr> No atoms found in ',a)"};
-            throw gprimport_failure(L(base + ".gpr"));
+            throw gprimport_failure(L(gpr.full));
         }
         const std::string text = gpr_to_gmol(p);
-        const std::string out = base + ".mol";
+        const std::string& out = mol.full;
         if (!write_whole_file(out, text)) {
             static const record_layout L{"('readgpr> Output file ',a,' could not be opened')"};
             throw gprimport_failure(L(out));

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "config/ato_file.h"
+#include "config/molbuild.h"
 #include "framework/commands.h"
 #include "framework/layout.h"
 #include "framework/startup.h"
@@ -179,7 +180,9 @@ void load_graft_file(run_context& ctx, std::string name, const record_layout& se
             ctx.out() << search();
             name = pick_ato_name(ctx, "graftmol");
         }
-        const std::string fullname = get_full_filename(ctx, cut_at_first_dot(name)) + ".ato";
+        const file_name ato = tool_file(ctx, name, ".ato");
+        if (!ato.fits()) stop_program(unfit_name_message("graftmol", name, ato.fault));
+        const std::string& fullname = ato.full;
         name.clear();
         const type_tables before = save_types(cfg);
         cfg.ci.nmoltypes = 0;
@@ -287,8 +290,7 @@ void graftmol(run_context& ctx) {
         if (t >= 1 && t <= cfg.ci.nmoltypes) cfg.cc.moltype_name[t] = "XX";
     }
 
-    const std::string stem = ask_output_stem(ctx, "graftmol", g.w[14]);
-    if (!moloutc(cfg, ctx.out(), ctx.dirs.input + stem + ".ato")) stop_program("");
+    if (!moloutc(cfg, ctx.out(), ask_output_file(ctx, "graftmol", g.w[14]))) stop_program("");
 }
 
 }  // namespace suite

@@ -152,6 +152,12 @@ void take_potentials(configuration& cfg, const template_file& t) {
     }
 }
 
+// The template of a molecule type of name `name` (up to its first blank):
+// the molecule builder's .ato file of that name in the input folder.
+file_name template_file_name(const run_context& ctx, const std::string& name) {
+    return tool_file(ctx, name, ".ato", folder_rule::always);
+}
+
 // The template of molecule type t, read once; none when it cannot be used.
 const template_file* template_of(run_context& ctx, const configuration& cfg, int t,
                                      const std::string& config_fullname,
@@ -164,13 +170,19 @@ const template_file* template_of(run_context& ctx, const configuration& cfg, int
     static const record_layout heading{"(/'update_ato> ',a)"};
     ctx.symbols.c.templatename = name + ".ato";
     ctx.out() << heading(ctx.symbols.c.templatename);
-    const std::string stem = cut_at_first_dot(name);
-    if (!plain_file_stem(stem, ctx.separator())) {
+    const file_name tf = template_file_name(ctx, name);
+    if (!plain_file_stem(stem_of(tf, ".ato"), ctx.separator())) {
         static const record_layout L{"(/'update_ato> Template name ',a,' names another folder - not read')"};
         ctx.out() << L(name);
         return nullptr;
     }
-    const std::string full = ctx.dirs.input + stem + ".ato";
+    // (molshake ends the run on such a name before anything is written.)
+    if (!tf.fits()) {
+        static const record_layout L{"(/'update_ato> Template name ',a,': ',a,' - not read')"};
+        ctx.out() << L(name, tf.fault);
+        return nullptr;
+    }
+    const std::string& full = tf.full;
     ctx.symbols.c.fulltemplatename = full;
     if (same_file(full, config_fullname)) {
         static const record_layout L{
@@ -368,6 +380,21 @@ void run_molshake(run_context& ctx) {
         std::string text = L(fullname);
         text.pop_back();
         stop_program(text);
+    }
+
+    // The template of every molecule type must fit in the input folder
+    // before the builder writes any.
+    for (int t = 1; t <= cfg.ci.nmoltypes; ++t) {
+        const std::string type = type_name_word(cfg, t);
+        if (type.empty()) continue;
+        const file_name tf = template_file_name(ctx, type);
+        if (plain_file_stem(stem_of(tf, ".ato"), ctx.separator()) && !tf.fits()) {
+            static const record_layout L{"('molshake> The template of molecule type ',i0,' (',a,'): ',a,"
+                                         "' - nothing is written')"};
+            std::string text = L(t, type, tf.fault);
+            text.pop_back();
+            stop_program(text);
+        }
     }
 
     // Templates, each built into a scratch configuration: the builder never

@@ -141,18 +141,23 @@ void pairstat(run_context& ctx) {
         ctx.out() << none();
         stop_program("");
     }
-    const std::string stem = cut_at_first_dot(name);
-    const std::string fullname = get_full_filename(ctx, stem) + ".ato";
+    const file_name ato = tool_file(ctx, name, ".ato");
+    const std::string stem = stem_of(ato, ".ato");
     // The table goes into the input folder, whatever folder the
     // configuration was read from.
     const std::string table_stem = file_part(stem, ctx.separator());
-    const std::string table_name = ctx.dirs.input + table_stem + ".bonds";
-    if (!plain_file_stem(table_stem, ctx.separator()) ||
-        table_name.size() > static_cast<std::size_t>(text_width)) {
+    const file_name table = tool_file(ctx, table_stem, ".bonds", folder_rule::always);
+    if (!plain_file_stem(table_stem, ctx.separator())) {
         static const record_layout bad{"(/'bonds> ',a,' cannot name a table in the input folder'/)"};
         ctx.out() << bad(stem);
         stop_program("");
     }
+    // Both names must fit before anything is read.
+    for (const file_name* f : {&ato, &table}) {
+        if (!f->fits()) stop_program(unfit_name_message("bonds", name, f->fault));
+    }
+    const std::string& fullname = ato.full;
+    const std::string& table_name = table.full;
 
     load_configuration(ctx, fullname);
     for (int m = 1; m <= ctx.cfg.ci.nmol; ++m) {

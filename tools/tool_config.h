@@ -11,11 +11,12 @@
 
 namespace suite {
 
-// The full name of the file a typed name stands for: the name cut before its
-// first dot (unless the dot is its first character), put in the input
-// folder, with `ext` after it.  A name that would reach outside the input
-// folder (a separator or "..") stops the program with a message from
-// `program` (e.g. "molshake").  `stem` receives the cut name.
+// The full name of the file a typed name stands for: the name cut before the
+// first dot of its file part (unless the dot is its first character), put in
+// the input folder, with `ext` after it (tool_file).  A name that would reach
+// outside the input folder (a separator or "..") or whose file does not fit
+// stops the program with a message from `program` (e.g. "molshake").  `stem`
+// receives the cut name.
 std::string input_folder_file(run_context& ctx, std::string_view program, const std::string& name,
                               std::string_view ext, std::string* stem = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/molbuild.h"
 #include "framework/file_picker.h"
 #include "framework/layout.h"
 #include "framework/stop.h"
@@ -39,12 +40,13 @@ void print_new_types(run_context& ctx, int before, const std::string& fullname) 
         ctx.out() << type_line(t, pad(cfg.mc.typelabel[t], label_width));
 }
 
-std::string ask_output_stem(run_context& ctx, std::string_view program, std::string given) {
+std::string ask_output_file(run_context& ctx, std::string_view program, std::string given) {
     const std::string p(program);
     const record_layout question{"(/'" + p + "> Type name of file to put mixture in: ',$)"};
     const record_layout none{"(/'" + p + "> No .ato file specified - try again!'/)"};
     const record_layout elsewhere{"(/'" + p + "> ',a,' would name a file outside the input folder',"
                                   "' - give a plain name'/)"};
+    const record_layout unfit{"(/a,' - give a shorter name'/)"};
     for (;;) {
         if (given.empty()) {
             ctx.con.print(question());
@@ -57,11 +59,14 @@ std::string ask_output_stem(run_context& ctx, std::string_view program, std::str
             }
             given = std::string(w.word(answer, 1));
         }
-        std::string stem = cut_at_first_dot(given);
-        const std::string full = ctx.dirs.input + stem + ".ato";
-        if (plain_file_stem(stem, ctx.separator()) && full.size() <= static_cast<std::size_t>(text_width))
-            return stem;
-        ctx.out() << elsewhere(given);
+        const file_name f = tool_file(ctx, given, ".ato", folder_rule::always);
+        if (!plain_file_stem(stem_of(f, ".ato"), ctx.separator())) {
+            ctx.out() << elsewhere(given);
+        } else if (!f.fits()) {
+            ctx.out() << unfit(unfit_name_message(p, given, f.fault));
+        } else {
+            return f.full;
+        }
         given.clear();
     }
 }

@@ -23,10 +23,11 @@ std::string pick_ato_name(run_context& ctx, std::string_view program);
 // that of its last.
 void print_new_types(run_context& ctx, int before, const std::string& fullname);
 
-// The output name: `given` (a command word, may be empty) or the answer to
-// the tool's question, cut before its first dot; asked again while it holds
-// no word or would name a file outside the input folder.
-std::string ask_output_stem(run_context& ctx, std::string_view program, std::string given);
+// The full name of the output file: `given` (a command word, may be empty)
+// or the answer to the tool's question, as tool_file takes it with ".ato", in
+// the input folder; asked again while it holds no word, would name a file
+// outside the input folder or does not fit.
+std::string ask_output_file(run_context& ctx, std::string_view program, std::string given);
 
 // Reads the items of one console answer in free format (an answer short of
 // items goes on to the next lines).  False when an item does not read; end

@@ -10,6 +10,7 @@
 #include "config/ato_file.h"
 #include "framework/words.h"
 #include "tests/analysis/program_fixtures.h"
+#include "tests/support/long_names.h"
 #include "tests/support/run_program.h"
 
 namespace suite {
@@ -478,6 +479,34 @@ TEST(CfgeditProgram, SavesUnderTheNameItLoadedOrTheNameTyped) {
         ASSERT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(difference(f.file("run.0001.ato"), water), "");
         EXPECT_EQ(read_back(f.file("run.0002.ato")).mr.temperature, 310.0f);
+    }
+}
+
+// After a cd into a folder where the configuration's full name would pass
+// 256 characters, save is refused with the limit named and nothing is
+// written; the session and its edit stay, and after a cd back the save
+// writes the edit.  A full name of 256 characters is saved where it names.
+TEST(CfgeditProgram, ASaveWhoseFullNameDoesNotFitKeepsTheSessionAndItsEdit) {
+    for (const std::size_t length : {256u, 257u, 260u}) {  // 260: a folder of 253 characters
+        SCOPED_TRACE(length);
+        cfgedit_folder f(water);
+        const std::string folder = folder_of_length(f.dir, length - 7);  // + box.ato
+        const bool fits = length <= 256;
+        const auto r = f.run("temp 321\ncd " + folder + "\nsave\n" +
+                             (fits ? "e\n" : "cd " + f.dir.with_separator() + "\nsave\ny\ne\n"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        if (fits) {
+            EXPECT_EQ(read_back(read_file(folder + "box.ato")).mr.temperature, 321.0f);
+            EXPECT_EQ(difference(f.file(), water), "");
+        } else {
+            EXPECT_TRUE(contains(r.output, "\ncfgedit> Nothing saved: the full name " + folder + "box.ato has " +
+                                               std::to_string(length) +
+                                               " characters, more than the 256 a file name may have - the files on "
+                                               "disk have not been changed.\n"))
+                << r.output;
+            EXPECT_FALSE(std::filesystem::exists(folder + "box.ato"));
+            EXPECT_EQ(read_back(f.file()).mr.temperature, 321.0f);
+        }
     }
 }
 

@@ -60,6 +60,34 @@ TEST(FileNames, ExtensionRulesWorkOnTheFilePartAlone) {
     }
 }
 
+// The files a configuration tool keeps in the input folder go after the
+// folder's text whatever the name holds, also with no separator configured
+// (no hostcmds.txt); the full name must fit all the same.
+TEST(FileNames, AToolsFileIsAlwaysPutAfterTheInputFolder) {
+    struct case_ {
+        const char* separator;
+        const char* folder;
+        const char* given;
+        const char* full;
+    };
+    const case_ cases[] = {
+        {"/", "/in/", "run.x", "/in/run.ato"},
+        {"/", "/in/", "sub/run", "/in/sub/run.ato"},
+        {"", "/in/", "run", "/in/run.ato"},
+        {"", "", "run", "run.ato"},
+    };
+    for (const case_& c : cases) {
+        named_run run(c.folder, c.separator);
+        const file_name f = full_filename(run.ctx, c.given, ".ato", rule::replaces_first_dot, folder_rule::always);
+        EXPECT_EQ(f.full, c.full) << c.given;
+        EXPECT_TRUE(f.fits()) << c.given << ": " << f.fault;
+    }
+    const std::string folder = "/" + std::string(250, 'd') + "/";
+    named_run run(folder, "");
+    const file_name f = full_filename(run.ctx, "r", ".ato", rule::appended, folder_rule::always);
+    EXPECT_EQ(f.fault, "the full name " + folder + "r.ato has 257 characters, more than the 256 a file name may have");
+}
+
 // A saved name is read back by the same rule: applied to a name it made, a
 // rule gives that name again, so a set saved under it reads back the same
 // file.  A name with no file part is refused by every rule.

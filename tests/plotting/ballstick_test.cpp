@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/plotting/picture_blobs.h"
+#include "tests/support/long_names.h"
 #include "tests/support/run_program.h"
 
 namespace suite::testing {
@@ -305,6 +306,41 @@ TEST(Ballstick, APictureGoesInPlaceWholeAndReplacesALinkOfItsName) {
     EXPECT_FALSE(std::filesystem::is_symlink(dir / "p.png"));
     const png_picture p = read_png((dir / "p.png").string());
     EXPECT_FALSE(find_blobs(p, is_red).empty());
+}
+
+// The atom file, the bond file and the picture (the device text's name with
+// the type's extension added) are named whole: 256 characters name the file
+// read or drawn, 257 end the run with the limit named, no picture drawn.
+TEST(Ballstick, NamesOf256CharactersAreUsedAnd257Refused) {
+    const std::string limit = ": the file name has 257 characters, more than the 256 a file name may have";
+    for (const std::string what : {"atom", "bond", "picture"}) {
+        for (const std::size_t length : {256u, 257u}) {
+            SCOPED_TRACE(what + " " + std::to_string(length));
+            temp_folder dir;
+            std::string atoms = (dir / "atoms.pgpa").string(), bonds = (dir / "bonds.pgpb").string();
+            std::string picture = (dir / "p.png").string();
+            std::string& named = what == "atom" ? atoms : what == "bond" ? bonds : picture;
+            named = name_of_length(dir, length, what == "atom" ? ".pgpa" : what == "bond" ? ".pgpb" : ".png");
+            write_file(atoms, atom_file({{"A", -1, 0, 0, 0.5, 1, 0, 0}, {"B", 1, 0, 0, 0.5, 0, 1, 0}}));
+            write_file(bonds, " 0.1 1 2\n");
+            const scene_files f;
+            write_file(dir / "params.txt", atoms + "\n" + bonds + "\n" + picture.substr(0, picture.size() - 4) +
+                                               "/png\n" + f.view + "\n" + f.box + "\n" + f.colours + "\n");
+            const auto r = run_program(program_path("ballstick"), {}, "params.txt\n", dir.path());
+            if (length == 256) {
+                EXPECT_EQ(r.status, 0) << r.output;
+                EXPECT_NE(r.output.find(" Number of atoms in file =     2\n"), std::string::npos) << r.output;
+                EXPECT_NE(r.output.find(" Number of bonds in file =     1\n"), std::string::npos) << r.output;
+                EXPECT_TRUE(std::filesystem::exists(picture));
+            } else {
+                EXPECT_EQ(r.status, 1) << r.output;
+                const std::string message = what == "picture" ? "Cannot write the picture " + picture + limit
+                                                              : "ballstick> The " + what + " file " + named + limit;
+                EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+                EXPECT_FALSE(std::filesystem::exists(picture));
+            }
+        }
+    }
 }
 
 TEST(Ballstick, MissingAndShortFiles) {

@@ -11,6 +11,7 @@
 #include "tests/plotting/coefficient_fixtures.h"
 #include "tests/plotting/picture_blobs.h"
 #include "tests/plotting/planemap_fixtures.h"
+#include "tests/support/long_names.h"
 
 namespace suite::testing {
 namespace {
@@ -125,6 +126,74 @@ TEST(Planemap, RefusesBeforeOpeningTheDevice) {
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("Graphics device"), std::string::npos) << c.message;
+    }
+}
+
+// Every name planemap takes, whole: the parameter file typed at the
+// terminal, the coefficients file of the parameter file, the first file of
+// its set (the name with the file number's last digits added) and the
+// picture of the device typed (the name with the type's extension added;
+// PostScript is finished apart from the program).  A name of 256 characters
+// names the file read or drawn; one of 257 ends the run with the limit named,
+// no picture drawn.
+TEST(Planemap, NamesOf256CharactersAreUsedAnd257Refused) {
+    enum class kind { parameter_file, coefficients, first_of_set, picture };
+    struct case_ {
+        kind k;
+        std::string extension = ".png", type = "/png";
+    };
+    const std::string limit = ": the file name has 257 characters, more than the 256 a file name may have";
+    for (const case_& c : {case_{kind::parameter_file}, case_{kind::coefficients}, case_{kind::first_of_set},
+                           case_{kind::picture}, case_{kind::picture, ".ps", "/cps"}}) {
+        const kind k = c.k;
+        for (const std::size_t length : {256u, 257u}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(k)) + c.type + " " + std::to_string(length));
+            temp_folder dir;
+            std::string params = "m.plot2d.txt", picture = (dir / "p.png").string(), coefficients, message;
+            if (k == kind::coefficients || k == kind::first_of_set) {
+                const std::string folder = folder_of_length(dir, length - 14);  // + run.YLMFIT.h01
+                coefficients = write_coefficients(folder, "run", {{0, 0, 0, 0, 0}, {2, 0, 2, 0, 0}}, 40, 0.25f,
+                                                  [](int c, int, float) { return c == 1 ? 0.5f : 0.0f; });
+                if (k == kind::coefficients) {
+                    message = "planemap> The coefficients file " + coefficients + limit;
+                } else {
+                    coefficients.resize(coefficients.size() - 2);
+                    message = "planemap> The coefficients file " + coefficients + " names the first file of its set " +
+                              coefficients + "01" + limit;
+                }
+            } else {
+                coefficients = legendre_set(dir);
+            }
+            if (k == kind::parameter_file) {
+                params = name_of_length(dir, length, ".txt");
+                message = "planemap> The parameter file " + params + limit;
+            }
+            if (k == kind::picture) {
+                picture = name_of_length(dir, length, c.extension);
+                message = "Cannot write the picture " + picture + limit;
+            }
+            write_plot_file(k == kind::parameter_file ? params : (dir / params).string(), "plot2d",
+                            grey_map(coefficients));
+            const auto r = run_plotting("planemap", dir, params,
+                                        picture.substr(0, picture.size() - c.extension.size()) + c.type);
+            if (length == 256) {
+                EXPECT_EQ(r.status, 0) << r.output;
+                EXPECT_NE(r.output.find(" Read    40 points from file " + coefficients + "\n"), std::string::npos)
+                    << r.output;
+                EXPECT_TRUE(std::filesystem::exists(picture));
+            } else {
+                EXPECT_EQ(r.status, 1) << r.output;
+                EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+                EXPECT_FALSE(std::filesystem::exists(picture));
+            }
+            // Nothing else is written beside the picture (a temporary file
+            // under a name cut short, say).
+            if (k == kind::picture) {
+                const std::filesystem::path p(picture);
+                EXPECT_EQ(names_in(p.parent_path()),
+                          length == 256 ? std::vector<std::string>{p.filename().string()} : std::vector<std::string>{});
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/plotting/coefficient_fixtures.h"
 #include "tests/plotting/picture_blobs.h"
 #include "tests/plotting/plot_file_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace suite::testing {
 namespace {
@@ -208,6 +209,17 @@ TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {
     const auto r = draw("orbsurf", dir, v);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("orbsurf> At most 50 spheres, not 51"), std::string::npos) << r.output;
+
+    // A coefficients file name too long to be a file's is refused, not cut
+    // (planemap's test reads one of 256 characters).
+    const std::string name = name_of_length(dir, 257, ".YLMFIT.h01");
+    v = scene(name, 1);
+    const auto refused = draw("isocube", dir, v);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("isocube> The coefficients file " + name +
+                                  ": the file name has 257 characters, more than the 256 a file name may have"),
+              std::string::npos)
+        << refused.output;
 }
 
 // A fixed angle of many turns draws what the same angle within one turn

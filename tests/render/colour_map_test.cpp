@@ -9,6 +9,7 @@
 
 #include "render/colour_maps.h"
 #include "tests/render/dialogue_fixture.h"
+#include "tests/support/long_names.h"
 
 namespace suite {
 namespace {
@@ -145,6 +146,26 @@ TEST(Lutin, ReadsAtMost256EntriesClampedTo0To1) {
     EXPECT_EQ(r.iplot, 7);
     EXPECT_EQ(r.table[0], (vec3{1.0f, 0.0f, 0.5f}));
     EXPECT_EQ(r.d.out.str(), " INPUT> Filename for user colour-table ?  :   No. of colour indicies read in =  256\n");
+}
+
+// The table's name is taken whole: 256 characters name the file read; 257
+// are refused, naming the limit, and the name is asked for again.
+TEST(Lutin, ATableNameIsTakenWholeUpTo256Characters) {
+    for (const std::size_t length : {256u, 257u}) {
+        SCOPED_TRACE(length);
+        temp_folder files;
+        const std::string name = name_of_length(files, length, ".txt");
+        write_file(name, "0 0 0\n1 1 1\n0.5 0.5 0.5\n");
+        write_file(files / "short.txt", "0 0 0\n1 1 1\n");
+        dialogue d("", name + "\n" + (files / "short.txt").string() + "\n");
+        user_colour_table table;
+        int ncols = 256, nclusr = -1, iplot = 7;
+        lutin(d.io, table, ncols, nclusr, iplot);
+        const std::string refused =
+            " The colour-table file name has 257 characters, more than the 256 a file name may have\n";
+        EXPECT_EQ(nclusr, length == 256 ? 3 : 2);
+        EXPECT_EQ(d.out.str().find(refused) != std::string::npos, length == 257) << d.out.str();
+    }
 }
 
 TEST(Lutin, StopsAtALineThatDoesNotRead) {

@@ -11,38 +11,13 @@
 #include "framework/words.h"
 #include "tests/config/fixtures.h"
 #include "tests/setup/setup_fixtures.h"
+#include "tests/support/long_names.h"
 
 namespace suite {
 namespace {
 
 using namespace suite::testing;
 namespace fs = std::filesystem;
-
-// The full name, exactly `length` characters long, of a file ending in
-// `ext` in folders made for it under `dir` (each name at most 100
-// characters).
-std::string name_of_length(const temp_folder& dir, std::size_t length, const std::string& ext) {
-    std::string folder = dir.path().string() + "/n";
-    for (;;) {
-        const std::size_t rest = length - folder.size() - 1;  // the file's own name
-        if (rest <= 100) break;
-        folder += '/';
-        folder.append(std::min<std::size_t>(100, rest - 21), 'd');
-    }
-    fs::create_directories(folder);
-    const std::string name = folder + "/" + std::string(length - folder.size() - 1 - ext.size(), 'f') + ext;
-    EXPECT_EQ(name.size(), length);
-    return name;
-}
-
-// A folder of exactly `length` characters, its final separator included,
-// made under `dir`.
-std::string folder_of_length(const temp_folder& dir, std::size_t length) {
-    std::string folder = name_of_length(dir, length, "/");
-    folder.pop_back();
-    fs::create_directories(folder);
-    return folder + "/";
-}
 
 const char* const one_pair_listed = "\n A-A       2.500 0.100 0.200 3.0\n";
 
