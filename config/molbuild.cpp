@@ -474,6 +474,15 @@ bool molbuild(run_context& ctx, configuration& cfg) {
         for (const file_name* f : {&mol, &ato, &atm}) {
             if (!f->fits()) throw molbuild_failure('\n' + unfit_name_message("molbuild", name, f->fault) + '\n');
         }
+        // The stem is the molecule type's name, by which molshake finds the
+        // .mol file again: a name cut to fit the type's field would be
+        // another file's.
+        if (stem.size() > static_cast<std::size_t>(moltype_name_width)) {
+            static const record_layout L{
+                "(/'molbuild> File name ',a,': the molecule type name ',a,' has ',i0,' characters, more than the ',"
+                "i0,' a molecule type name may have')"};
+            throw molbuild_failure(L(name, stem, stem.size(), moltype_name_width));
+        }
         const std::string& fullmol = mol.full;
         const std::string& fullato = ato.full;
         if (!caller_config.empty() && same_file(fullato, caller_config)) {

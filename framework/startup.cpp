@@ -210,13 +210,6 @@ void delete_file(run_context& ctx) {
         run_command(ctx, build_command(ctx, host::del, *full));
 }
 
-std::string name_length_fault(std::string_view what, std::size_t length) {
-    if (length <= static_cast<std::size_t>(text_width)) return {};
-    static const record_layout L{"(a,' has ',i0,' characters, more than the ',i0,' a file name may have')"};
-    std::string text = L(what, length, text_width);
-    text.pop_back();
-    return text;
-}
 
 namespace {
 

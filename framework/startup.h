@@ -65,9 +65,6 @@ file_name full_filename(const run_context& ctx, std::string_view given, std::str
                         extension_rule rule = extension_rule::none,
                         folder_rule folder = folder_rule::unless_separator);
 
-// The fault of a name of `length` characters, "<what> has <n> characters,
-// more than the 256 a file name may have"; empty when it fits.
-std::string name_length_fault(std::string_view what, std::size_t length);
 
 // The full name of `name`, for the programs that run without an editor: a
 // name that does not fit stops the program with its fault.

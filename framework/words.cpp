@@ -106,6 +106,12 @@ std::string_view trim_blanks(std::string_view s) {
     return s.substr(b, e - b + 1);
 }
 
+std::string name_length_fault(std::string_view what, std::size_t length) {
+    if (length <= static_cast<std::size_t>(text_width)) return {};
+    return std::string(what) + " has " + std::to_string(length) + " characters, more than the " +
+           std::to_string(text_width) + " a file name may have";
+}
+
 bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
 bool plain_file_stem(std::string_view stem, std::string_view separator) {

@@ -67,6 +67,10 @@ bool plain_file_stem(std::string_view stem, std::string_view separator);
 inline constexpr int text_width = 256;     // values, folders and file names
 inline constexpr int line_capacity = 3020; // the shared line buffer
 
+// The fault of a file name of `length` characters, "<what> has <n>
+// characters, more than the 256 a file name may have"; empty when it fits.
+std::string name_length_fault(std::string_view what, std::size_t length);
+
 // Cuts a text to a field width.
 inline std::string fit(std::string_view s, std::size_t width) {
     return std::string(s.substr(0, width));

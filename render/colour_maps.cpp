@@ -10,7 +10,6 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
-#include "framework/startup.h"
 #include "framework/words.h"
 #include "render/cell_array.h"
 #include "render/contours.h"

@@ -19,7 +19,6 @@
 
 #include "framework/console.h"
 #include "framework/files.h"
-#include "framework/startup.h"
 #include "framework/words.h"
 #include "render/page_store.h"
 

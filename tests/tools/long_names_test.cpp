@@ -140,6 +140,32 @@ TEST(ToolLongNames, FilesInTheInputFolderFitIn256Characters) {
     }
 }
 
+// A molecule's name is its molecule type's name in the box, by which
+// molshake finds its .mol file again: 80 characters are written whole in
+// the trailer; 81 would be cut to another name, and molbuild stops before
+// writing anything.
+TEST(ToolLongNames, AMoleculeTypeNameIsNeverCut) {
+    for (const std::size_t length : {80u, 81u}) {
+        SCOPED_TRACE(length);
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", host_commands());
+        const std::string stem(length, 'w');
+        write_file(dir / (stem + ".mol"), water_mol);
+        const auto r = run_program(program_path("molbuild"), {dir.with_separator(), "molbuild", stem}, "", dir.path());
+        if (length == 80) {
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_NE(read_file(dir / (stem + ".ato")).find("\n   1 " + stem + " "), std::string::npos);
+        } else {
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_NE(r.output.find("\nmolbuild> File name " + stem + ": the molecule type name " + stem +
+                                    " has 81 characters, more than the 80 a molecule type name may have\n"),
+                      std::string::npos)
+                << r.output;
+            EXPECT_FALSE(fs::exists(dir / (stem + ".ato")));
+        }
+    }
+}
+
 // An output name that does not fit is asked for again, with the message;
 // the shorter name answered then is written.
 TEST(ToolLongNames, AnOutputNameThatDoesNotFitIsAskedForAgain) {
