@@ -78,6 +78,9 @@ bool edit(run_context& ctx, int& status) {
         // A name that does not fit was refused before anything was written:
         // the session goes on, so that the name can be shortened or the
         // folder changed back, and saved.
+        static const record_layout goes_on{
+            "(a,' The editor goes on: shorten the name, or cd to a shorter folder, and save.')"};
+        ctx.out() << goes_on(prompt);
     }
 }
 

@@ -300,14 +300,18 @@ bool save_files_name(run_context& ctx, command_source& in) {
             ctx.out() << current(prompt, c.inputfile);
         }
         const std::string ext(t.extension_text());
-        file_name f;
+        // The name with its extension is what must fit: a stem with no file
+        // part ("sub/" of "sub/.PARTIALS.dat") gives the extension alone,
+        // which reads back to the same name.  A folder given as the name
+        // names no file.
+        std::string named = c.inputfile;
         if (!keeps_name) {
-            f = full_filename(ctx, input_file_stem(ctx, c.inputfile), ext, extension_rule::appended);
+            named = input_file_stem(ctx, c.inputfile) + ext;
         } else if (typed && !std::string_view(c.inputfile).ends_with(ext)) {
-            f = full_filename(ctx, c.inputfile, ext, extension_rule::appended);
-        } else {
-            f = full_filename(ctx, c.inputfile);
+            named += ext;
         }
+        file_name f = full_filename(ctx, named);
+        if (file_name given = full_filename(ctx, c.inputfile); given.folder) f = std::move(given);
         if (!f.fits()) {
             // Nothing is written under another name: the name stays as it
             // was (a typed one is asked for again), and so do the edits.

@@ -268,6 +268,7 @@ file_name full_filename(const run_context& ctx, std::string_view given, std::str
     if (trim_blanks(f.name).empty()) {
         f.fault = "no file name is given";
     } else if (!given.empty() && base == given.size()) {
+        f.folder = true;
         f.fault = "\"" + std::string(given) + "\" names a folder, not a file";
     } else if (f.name.size() > static_cast<std::size_t>(text_width)) {
         const std::string what = f.name == given ? "the file name" : "the " + std::string(ext) + " file name made from it";

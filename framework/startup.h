@@ -48,6 +48,7 @@ struct file_name {
     std::string name;
     std::string full;
     std::string fault;  // empty when the name can be used
+    bool folder = false;  // the name given has no file part
     bool fits() const { return fault.empty(); }
 };
 

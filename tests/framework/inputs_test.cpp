@@ -281,7 +281,9 @@ TEST(SaveFiles, NamesGetTheClassExtensionInTheirOwnFolder) {
                           name_case{"run7.v2.PARTIALS.old", "run7.v2.PARTIALS.dat"},
                           name_case{"run8.txt", "run8.PARTIALS.dat"},
                           name_case{".PARTIALS", ".PARTIALS.dat"},
-                          name_case{dir.with_separator() + "v1.2/data/run9", "v1.2/data/run9.PARTIALS.dat"}}) {
+                          name_case{dir.with_separator() + "v1.2/data/run9", "v1.2/data/run9.PARTIALS.dat"},
+                          // The extension alone in a folder.
+                          name_case{"v1.2/.PARTIALS.dat", "v1.2/.PARTIALS.dat"}}) {
         // Saving under a typed name: the name question comes when the
         // offered name is refused.
         write_file(dir / "taken.PARTIALS.dat", "taken.PARTIALS   Title of this file\nq\n");
@@ -289,6 +291,12 @@ TEST(SaveFiles, NamesGetTheClassExtensionInTheirOwnFolder) {
         EXPECT_TRUE(std::filesystem::exists(dir / c.written)) << c.typed << "\n" << r.output;
         std::filesystem::remove(dir / c.written);
     }
+    // A folder names no file: refused, and the editor goes on.
+    const auto r = start_driver(dir, {"partials", "taken"}, "save\nn\nv1.2/\nq\n");
+    EXPECT_TRUE(r.has("setup partials> Nothing saved: \"v1.2/\" names a folder, not a file - the files on disk "
+                      "have not been changed."))
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "v1.2" / ".PARTIALS.dat"));
 }
 
 TEST(SaveFiles, AFileThatCannotBeWrittenIsReportedAndLeftAlone) {

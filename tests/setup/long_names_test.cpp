@@ -507,8 +507,12 @@ TEST(LongFileNames, AnEditorKeepsItsEditsWhenTheInputFolderMakesANameTooLong) {
             if (fits) {
                 EXPECT_NE(read_file(folder + name).find(input_line("nz", "77")), std::string::npos);
             } else {
-                expect_in_order(r.output, {"\nsetup partials> Nothing saved: the full name " + folder + name + " has " +
-                                           n + no_fit + " - the files on disk have not been changed.\n"});
+                std::vector<std::string> said = {"\nsetup partials> Nothing saved: the full name " + folder + name +
+                                                 " has " + n + no_fit + " - the files on disk have not been changed.\n"};
+                if (on_leaving)
+                    said.push_back("setup partials> The editor goes on: shorten the name, or cd to a shorter folder, "
+                                   "and save.\n");
+                expect_in_order(r.output, said);
                 EXPECT_FALSE(fs::exists(folder + name));
                 EXPECT_NE(read_file(dir / name).find(input_line("nz", "77")), std::string::npos);
             }
