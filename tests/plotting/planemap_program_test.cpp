@@ -181,6 +181,17 @@ TEST(Planemap, NamesOf256CharactersAreUsedAnd257Refused) {
                 EXPECT_NE(r.output.find(" Read    40 points from file " + coefficients + "\n"), std::string::npos)
                     << r.output;
                 EXPECT_TRUE(std::filesystem::exists(picture));
+                if (k == kind::picture && c.type == "/png") {
+                    // The same picture as under a short name, pixel for pixel.
+                    const auto again = run_plotting("planemap", dir, params, (dir / "short").string() + c.type);
+                    ASSERT_EQ(again.status, 0) << again.output;
+                    const png_picture long_named = read_png(picture), short_named = read_png((dir / "short.png").string());
+                    EXPECT_GT(long_named.width, 0);
+                    EXPECT_EQ(long_named.width, short_named.width);
+                    EXPECT_EQ(long_named.height, short_named.height);
+                    EXPECT_TRUE(long_named.bytes == short_named.bytes);
+                    std::filesystem::remove(dir / "short.png");
+                }
             } else {
                 EXPECT_EQ(r.status, 1) << r.output;
                 EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
