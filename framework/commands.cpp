@@ -238,6 +238,12 @@ void refuse_file_name(run_context& ctx, int k, std::string_view fault) {
     t.i.refused = true;
 }
 
+bool file_name_value_fits(run_context& ctx, int k, std::string_view name) {
+    const std::string fault = name_length_fault("the file name", name.size());
+    if (!fault.empty()) refuse_file_name(ctx, k, fault);
+    return fault.empty();
+}
+
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {
     if (const auto done = check_symbol_basics(ctx, k, row, fileflag)) return *done;
     auto& t = ctx.symbols;
@@ -325,10 +331,7 @@ void process_commands(run_context& ctx, command_source& in, editor_state& st, in
     const auto new_value = [&](int p, int from) -> std::optional<std::string> {
         if (!t.is_file_name(p)) return ctx.joined(from, nwords);
         std::string whole = joined_whole(ctx.words(), ctx.line(), from, nwords);
-        if (const std::string fault = name_length_fault("the file name", whole.size()); !fault.empty()) {
-            refuse_file_name(ctx, p, fault);
-            return std::nullopt;
-        }
+        if (!file_name_value_fits(ctx, p, whole)) return std::nullopt;
         return whole;
     };
 

@@ -78,6 +78,11 @@ std::string file_name_in_value(std::string_view value);
 // 256 a file name may have").
 void refuse_file_name(run_context& ctx, int k, std::string_view fault);
 
+// Whether `name`, a new value of file-name parameter k, fits in a value of
+// 256 characters; when it does not, refuses it (refuse_file_name) and the
+// caller keeps the old value.
+bool file_name_value_fits(run_context& ctx, int k, std::string_view name);
+
 // The editor's save: the plot classes' own save when the class has one,
 // else save_files.  True when the file was written.  A save that fails is
 // kept among the run's unfinished work until a later save of the same file

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sys/wait.h>
 
+#include "framework/commands.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
 #include "framework/pending_files.h"
@@ -210,21 +211,13 @@ void delete_file(run_context& ctx) {
         run_command(ctx, build_command(ctx, host::del, *full));
 }
 
-
 namespace {
 
 // Where the file part of `name` begins: after its last separator (and, as
 // the system reads names, after its last "/").
 std::size_t file_part_start(const run_context& ctx, std::string_view name) {
-    std::size_t start = 0;
-    const std::string& sep = ctx.separator();
-    if (!sep.empty()) {
-        const auto p = name.rfind(sep);
-        if (p != std::string_view::npos) start = p + sep.size();
-    }
     const auto slash = name.rfind('/');
-    if (slash != std::string_view::npos) start = std::max(start, slash + 1);
-    return start;
+    return std::max(filename_start(ctx, name), slash == std::string_view::npos ? 0 : slash + 1);
 }
 
 // `given` with `ext` joined by `rule`.

@@ -66,7 +66,6 @@ file_name full_filename(const run_context& ctx, std::string_view given, std::str
                         extension_rule rule = extension_rule::none,
                         folder_rule folder = folder_rule::unless_separator);
 
-
 // The full name of `name`, for the programs that run without an editor: a
 // name that does not fit stops the program with its fault.
 std::string get_full_filename(const run_context& ctx, std::string_view name);

@@ -122,12 +122,7 @@ void check_symbol_korv(run_context& ctx, command_source& /*in*/, int k, int row,
         if (search_for_files(ctx, ext) == 'y' && ctx.words().nwords > 0) {
             // Kept whole, or refused when too long to be a value.
             std::string picked = picked_name(ctx);
-            if (const std::string fault = name_length_fault("the file name", picked.size()); !fault.empty()) {
-                refuse_file_name(ctx, k, fault);
-                t.value(k, row) = t.c.oldvalue;
-            } else {
-                t.value(k, row) = std::move(picked);
-            }
+            t.value(k, row) = file_name_value_fits(ctx, k, picked) ? std::move(picked) : t.c.oldvalue;
         } else {
             static const record_layout none{"(/a,1x,'No file specified - value will not be changed'/)"};
             ctx.out() << none(t.prompt_text());

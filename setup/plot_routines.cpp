@@ -209,10 +209,7 @@ int read_plot_file(run_context& ctx, text_file_reader& unit, int status) {
         if (t.is_file_name(k)) {
             // A file name is taken whole, or refused with its default kept.
             std::string whole = w.nwords > 0 ? joined_whole(w, line, 1, w.nwords) : std::string(" ");
-            if (const std::string fault = name_length_fault("the file name", whole.size()); !fault.empty()) {
-                refuse_file_name(ctx, k, fault);
-                return true;
-            }
+            if (!file_name_value_fits(ctx, k, whole)) return true;
             value = std::move(whole);
         } else {
             value = words(1, w.nwords);
