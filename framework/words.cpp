@@ -112,6 +112,10 @@ std::string name_length_fault(std::string_view what, std::size_t length) {
            std::to_string(text_width) + " a file name may have";
 }
 
+bool names_folder_part(std::string_view file_part) {
+    return file_part.empty() || file_part == "." || file_part == "..";
+}
+
 bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
 
 bool plain_file_stem(std::string_view stem, std::string_view separator) {

@@ -63,6 +63,11 @@ int indexlastdot(std::string_view name);
 // (neither the configured one nor / or \).
 bool plain_file_stem(std::string_view stem, std::string_view separator);
 
+// True when a name's file part (what follows its last separator) names a
+// folder rather than a file: nothing, "." (the folder itself) or ".." (the
+// folder above).
+bool names_folder_part(std::string_view file_part);
+
 // Field widths used throughout the suite.
 inline constexpr int text_width = 256;     // values, folders and file names
 inline constexpr int line_capacity = 3020; // the shared line buffer
