@@ -446,6 +446,14 @@ std::string stem_of(const file_name& f, std::string_view ext) {
     return f.name.substr(0, f.name.size() - std::min(f.name.size(), ext.size()));
 }
 
+tool_file_name tool_file_in_folder(const run_context& ctx, std::string_view given, std::string_view ext) {
+    tool_file_name t;
+    t.file = tool_file(ctx, given, ext, folder_rule::always);
+    t.stem = stem_of(t.file, ext);
+    t.elsewhere = !t.file.names_folder() && !plain_file_stem(t.stem, ctx.separator());
+    return t;
+}
+
 std::string unfit_name_message(std::string_view program, std::string_view given, std::string_view fault) {
     return std::string(program) + "> File name " + std::string(given) + ": " + std::string(fault);
 }
@@ -460,20 +468,21 @@ bool molbuild(run_context& ctx, configuration& cfg) {
             static const record_layout L{"(/'molbuild> No ',a,' file specified! - routine will exit'/)"};
             throw molbuild_failure(L(".mol"));
         }
-        const file_name mol = tool_file(ctx, name, ".mol", folder_rule::always);
-        const std::string stem = stem_of(mol, ".mol");
-        if (!plain_file_stem(stem, ctx.separator())) {
+        const tool_file_name named = tool_file_in_folder(ctx, name, ".mol");
+        const file_name& mol = named.file;
+        const std::string& stem = named.stem;
+        if (named.elsewhere) {
             static const record_layout L{
                 "(/'molbuild> File name ',a,' names another folder',' - give a name in the input folder')"};
             throw molbuild_failure(L(name));
         }
-        check_mol_type(name, stem);
         // Every file the builder reads or writes must fit before it reads any.
         const file_name ato = tool_file(ctx, stem, ".ato", folder_rule::always);
         const file_name atm = tool_file(ctx, stem, ".atm", folder_rule::always);
         for (const file_name* f : {&mol, &ato, &atm}) {
             if (!f->fits()) throw molbuild_failure('\n' + unfit_name_message("molbuild", name, f->fault) + '\n');
         }
+        check_mol_type(name, stem);
         // The stem is the molecule type's name, by which molshake finds the
         // .mol file again: a name cut to fit the type's field would be
         // another file's.

@@ -61,6 +61,18 @@ file_name tool_file(const run_context& ctx, std::string_view given, std::string_
 // its other files and its molecule type by.
 std::string stem_of(const file_name& f, std::string_view ext);
 
+// A file a tool keeps in the input folder, as tool_file names it there
+// (folder_rule::always), with its stem.  `elsewhere` when the stem is no file
+// of the input folder itself (it holds a separator or "..": the file would
+// lie in another folder); a name that names a folder or does not fit is
+// left to `file`.
+struct tool_file_name {
+    file_name file;
+    std::string stem;
+    bool elsewhere = false;
+};
+tool_file_name tool_file_in_folder(const run_context& ctx, std::string_view given, std::string_view ext);
+
 // The message of a name given to a tool whose file does not fit:
 // "<program>> File name <given>: <fault>".
 std::string unfit_name_message(std::string_view program, std::string_view given, std::string_view fault);

@@ -50,13 +50,6 @@ bool save_any_files(run_context& ctx, command_source& in) {
     return saved;
 }
 
-std::size_t filename_start(const run_context& ctx, std::string_view name) {
-    const std::string& sep = ctx.separator();
-    if (sep.empty()) return 0;
-    const auto p = name.rfind(sep);
-    return p == std::string_view::npos ? 0 : p + sep.size();
-}
-
 namespace {
 
 bool is_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
@@ -239,9 +232,13 @@ void refuse_file_name(run_context& ctx, int k, std::string_view fault) {
 }
 
 bool file_name_value_fits(run_context& ctx, int k, std::string_view name) {
-    const std::string fault = name_length_fault("the file name", name.size());
-    if (!fault.empty()) refuse_file_name(ctx, k, fault);
-    return fault.empty();
+    // The file the value names is checked, with its extension and folder,
+    // when it is opened.
+    const file_name f = full_filename(ctx, name);
+    const bool taken = f.check == name_check::fits || f.check == name_check::no_name ||
+                       f.check == name_check::full_too_long;
+    if (!taken) refuse_file_name(ctx, k, f.fault);
+    return taken;
 }
 
 int check_symbol(run_context& ctx, command_source& in, int k, int row, bool fileflag) {

@@ -79,8 +79,9 @@ std::string file_name_in_value(std::string_view value);
 void refuse_file_name(run_context& ctx, int k, std::string_view fault);
 
 // Whether `name`, a new value of file-name parameter k, fits in a value of
-// 256 characters; when it does not, refuses it (refuse_file_name) and the
-// caller keeps the old value.
+// 256 characters and names a file, not a folder (no value at all is kept);
+// when it does not, refuses it (refuse_file_name) and the caller keeps the
+// old value.
 bool file_name_value_fits(run_context& ctx, int k, std::string_view name);
 
 // The editor's save: the plot classes' own save when the class has one,
@@ -142,9 +143,5 @@ int clamp_row(const parameter_table& t, int row);
 // Texts shared by the interpreter, the editor and the input-file writer.
 std::string_view upto_double_blank(std::string_view s, bool including);
 bool is_class(const run_context& ctx, std::string_view word);    // the class word is exactly `word`
-// Where the file's own name begins in a name that may hold folders: just
-// after the last separator (0 without one).  Dots that mark a stem or an
-// extension are looked for from here, so a dot in a folder name is not one.
-std::size_t filename_start(const run_context& ctx, std::string_view name);
 
 }  // namespace suite

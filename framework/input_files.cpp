@@ -19,24 +19,6 @@ std::string upto_last_dot(std::string_view name) {
     return std::string(dot > 0 ? name.substr(0, static_cast<std::size_t>(dot - 1)) : name);
 }
 
-// The stem save_files keeps: the name up to the first dot of its file part
-// (the whole name when that dot is its first character or there is none,
-// cut at a double blank), or up to the class extension's first part
-// (".PARTIALS" of ".PARTIALS.dat") when the name contains it.
-std::string input_file_stem(const run_context& ctx, std::string_view name) {
-    const std::size_t base = filename_start(ctx, name);
-    const std::string_view file = name.substr(base);
-    std::size_t cut = file.find('.');
-    if (cut == std::string_view::npos || cut == 0) cut = std::min(file.find("  "), file.size());
-    const std::string_view ext = ctx.symbols.extension_text();
-    const auto inner = ext.size() > 1 ? ext.find('.', 1) : std::string_view::npos;
-    if (inner != std::string_view::npos) {
-        const auto at = file.find(ext.substr(0, inner));
-        if (at != std::string_view::npos) cut = at;
-    }
-    return std::string(name.substr(0, base)) + std::string(file.substr(0, cut));
-}
-
 }  // namespace
 
 std::string value_to_write(const parameter_table& t, int k, int row) {
@@ -131,7 +113,7 @@ int setup_input_file(run_context& ctx, text_file_reader& unit) {
 
     static const record_layout what_is_wrong{"('setup_input_file> ',a,': ',a)"};
     if (!unit.open(c.fullinputfile)) {
-        const std::size_t base = filename_start(ctx, c.inputfile);
+        const std::size_t base = file_part_start(ctx, c.inputfile);
         const auto dot = c.inputfile.find('.', base);
         c.runname = dot == std::string::npos ? c.inputfile : c.inputfile.substr(0, dot);
         static const record_layout problems{
@@ -277,8 +259,6 @@ bool save_files_name(run_context& ctx, command_source& in) {
     auto& c = t.c;
     const std::string_view prompt = t.prompt_text();
     const std::string classword(trim_right(c.classword));
-    // A configuration is saved under the very name it was loaded from; only a
-    // typed name is given the extension (when it does not end with it).
     const bool keeps_name = classword == "cfgedit";
     for (;;) {
         bool typed = false;
@@ -299,19 +279,15 @@ bool save_files_name(run_context& ctx, command_source& in) {
             static const record_layout current{R"((/a,1x,'Current name of file is "',a,'"'))"};
             ctx.out() << current(prompt, c.inputfile);
         }
-        const std::string ext(t.extension_text());
-        // The name with its extension is what must fit: a stem with no file
-        // part ("sub/" of "sub/.PARTIALS.dat") gives the extension alone,
-        // which reads back to the same name.  A folder given as the name
-        // names no file.
-        std::string named = c.inputfile;
-        if (!keeps_name) {
-            named = input_file_stem(ctx, c.inputfile) + ext;
-        } else if (typed && !std::string_view(c.inputfile).ends_with(ext)) {
-            named += ext;
-        }
-        file_name f = full_filename(ctx, named);
-        if (file_name given = full_filename(ctx, c.inputfile); given.folder) f = std::move(given);
+        // The stem with the class extension is the name saved: a stem with
+        // no file part ("sub/" of "sub/.PARTIALS.dat") gives the extension
+        // alone, which reads back to the same name.  A configuration is saved
+        // under the very name it was loaded from; only a typed name is given
+        // the extension (when it does not end with it).
+        const extension_rule rule = !keeps_name ? extension_rule::input_file_stem
+                                    : typed     ? extension_rule::unless_ending
+                                                : extension_rule::none;
+        file_name f = full_filename(ctx, c.inputfile, t.extension_text(), rule);
         if (!f.fits()) {
             // Nothing is written under another name: the name stays as it
             // was (a typed one is asked for again), and so do the edits.

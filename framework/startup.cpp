@@ -211,16 +211,29 @@ void delete_file(run_context& ctx) {
         run_command(ctx, build_command(ctx, host::del, *full));
 }
 
-namespace {
-
-// Where the file part of `name` begins: after its last separator (and, as
-// the system reads names, after its last "/").
 std::size_t file_part_start(const run_context& ctx, std::string_view name) {
+    const std::string& sep = ctx.separator();
+    const auto configured = sep.empty() ? std::string_view::npos : name.rfind(sep);
     const auto slash = name.rfind('/');
-    return std::max(filename_start(ctx, name), slash == std::string_view::npos ? 0 : slash + 1);
+    return std::max(configured == std::string_view::npos ? 0 : configured + sep.size(),
+                    slash == std::string_view::npos ? 0 : slash + 1);
 }
 
-// `given` with `ext` joined by `rule`.
+namespace {
+
+// Where the stem of the file part `file` ends for an input file of class
+// extension `ext`.
+std::size_t input_file_stem_end(std::string_view file, std::string_view ext) {
+    std::size_t cut = file.find('.');
+    if (cut == std::string_view::npos || cut == 0) cut = std::min(file.find("  "), file.size());
+    const auto inner = ext.size() > 1 ? ext.find('.', 1) : std::string_view::npos;
+    if (inner != std::string_view::npos) {
+        if (const auto at = file.find(ext.substr(0, inner)); at != std::string_view::npos) cut = at;
+    }
+    return cut;
+}
+
+// `given` with `ext` joined by `rule`; `base` is where its file part begins.
 std::string with_extension(std::string_view given, std::size_t base, std::string_view ext, extension_rule rule) {
     const std::string_view file = given.substr(base);
     std::size_t cut = file.size();  // where the extension goes in the file part
@@ -232,6 +245,9 @@ std::string with_extension(std::string_view given, std::size_t base, std::string
     case extension_rule::if_no_dot:
         if (file.find('.') != std::string_view::npos) return std::string(given);
         break;
+    case extension_rule::unless_ending:
+        if (given.ends_with(ext)) return std::string(given);
+        break;
     case extension_rule::replaces_last_dot:
         cut = std::min(file.rfind('.'), file.size());
         break;
@@ -241,10 +257,22 @@ std::string with_extension(std::string_view given, std::size_t base, std::string
     case extension_rule::replaces_first_dot:
         if (file.size() > 1) cut = std::min(file.find('.', 1), file.size());
         break;
+    case extension_rule::input_file_stem:
+        cut = input_file_stem_end(file, ext);
+        break;
     }
     std::string name(given.substr(0, base + cut));
     name += ext;
     return name;
+}
+
+std::string in_quotes(std::string_view text) {
+    std::string q;
+    q.reserve(text.size() + 2);
+    q += '"';
+    q += text;
+    q += '"';
+    return q;
 }
 
 }  // namespace
@@ -258,15 +286,30 @@ file_name full_filename(const run_context& ctx, std::string_view given, std::str
     const bool as_given = folder == folder_rule::unless_separator &&
                           (sep.empty() || ctx.dirs.input.empty() || f.name.find(sep) != std::string::npos);
     f.full = as_given ? f.name : ctx.dirs.input + f.name;
+    // The rule keeps what comes before the file part, so the made name's
+    // file part begins where the given one's does.  (An empty name with an
+    // extension is the extension alone.)
+    const std::string_view made_file = std::string_view(f.name).substr(std::min(base, f.name.size()));
     if (trim_blanks(f.name).empty()) {
+        f.check = name_check::no_name;
         f.fault = "no file name is given";
-    } else if (!given.empty() && base == given.size()) {
-        f.folder = true;
-        f.fault = "\"" + std::string(given) + "\" names a folder, not a file";
+    } else if (!given.empty() && names_folder_part(given.substr(base))) {
+        f.check = name_check::folder;
+        f.fault = in_quotes(given) + " names a folder, not a file";
+    } else if (names_folder_part(made_file)) {
+        f.check = name_check::folder;
+        f.fault = in_quotes(given) + " gives the name " + in_quotes(f.name) + ", which names a folder, not a file";
     } else if (f.name.size() > static_cast<std::size_t>(text_width)) {
-        const std::string what = f.name == given ? "the file name" : "the " + std::string(ext) + " file name made from it";
+        f.check = name_check::name_too_long;
+        std::string what = "the file name";
+        if (f.name != given) {
+            what = "the ";
+            what += ext;
+            what += " file name made from it";
+        }
         f.fault = name_length_fault(what, f.name.size());
-    } else {
+    } else if (f.full.size() > static_cast<std::size_t>(text_width)) {
+        f.check = name_check::full_too_long;
         f.fault = name_length_fault("the full name " + f.full, f.full.size());
     }
     return f;
@@ -276,7 +319,7 @@ std::string get_full_filename(const run_context& ctx, std::string_view name) {
     file_name f = full_filename(ctx, name);
     if (f.fits()) return std::move(f.full);
     // The fault of a full name names it already.
-    stop_program(f.fault.find(f.full) == std::string::npos ? f.fault + ": " + f.full : f.fault);
+    stop_program(f.check == name_check::full_too_long ? f.fault : f.fault + ": " + f.full);
 }
 
 namespace {

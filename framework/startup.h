@@ -27,29 +27,47 @@ void edit_file(run_context& ctx);
 void delete_file(run_context& ctx);
 
 // How an extension joins the name a user gave.  The file part of a name is
-// what follows its last separator.
+// what follows its last separator (file_part_start).
 enum class extension_rule {
     none,                  // the name as given
     appended,              // the extension after the name
     if_no_dot,             // appended when the file part has no dot
+    unless_ending,         // appended unless the name ends with it
     replaces_last_dot,     // the file part from its last dot on becomes the
                            // extension (appended when it has no dot)
     replaces_after_first,  // so, when the file part has a dot after its first
                            // character; else appended
     replaces_first_dot,    // the file part from its first dot after its first
                            // character on becomes the extension
+    input_file_stem,       // the file part cut to its stem, then the
+                           // extension: the stem ends before the file part's
+                           // first dot (with none, or one only in its first
+                           // place, at its first double blank), or before
+                           // the extension's first part (".PARTIALS" of
+                           // ".PARTIALS.dat") where the file part holds it
+};
+
+// Which check a name failed.
+enum class name_check {
+    fits,           // the name can be used
+    no_name,        // nothing but blanks
+    folder,         // its file part, or the one the rule made, is nothing,
+                    // "." or "..": a folder
+    name_too_long,  // the name itself has more than 256 characters
+    full_too_long,  // the full name has more than 256 characters
 };
 
 // A file's name, extension included, and the full name it is opened by.
-// Nothing is ever cut from either: a name that names no file (nothing after
-// its last separator) or whose full name has more than 256 characters does
-// not fit, and `fault` says why, naming the limit.
+// Nothing is ever cut from either: a name that names a folder or whose full
+// name has more than 256 characters does not fit, and `fault` says why,
+// naming the limit.
 struct file_name {
     std::string name;
     std::string full;
     std::string fault;  // empty when the name can be used
-    bool folder = false;  // the name given has no file part
-    bool fits() const { return fault.empty(); }
+    name_check check = name_check::fits;
+    bool fits() const { return check == name_check::fits; }
+    bool names_folder() const { return check == name_check::folder; }
 };
 
 // Where the input folder goes.
@@ -59,6 +77,12 @@ enum class folder_rule {
     always,            // before every name: the files a configuration tool
                        // keeps in the input folder
 };
+
+// Where the file part of `name` begins: just after its last separator, or
+// its last "/", which names a folder whatever separator is configured (0
+// when it has neither).  Dots that mark a stem or an extension are looked
+// for from here, so a dot in a folder name is not one.
+std::size_t file_part_start(const run_context& ctx, std::string_view name);
 
 // Every full name of the suite is formed here: `given` with `ext` joined by
 // `rule`, put after the input folder by `folder`.

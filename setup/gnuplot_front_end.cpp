@@ -220,7 +220,7 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
     // The name: the value of f up to the first dot of its file part, with
     // the first extension; or a file picked from the input folder.
     const std::string f(trim_blanks(t.value(i.kf)));
-    const auto dot = f.find('.', filename_start(ctx_, f));
+    const auto dot = f.find('.', file_part_start(ctx_, f));
     const std::string stem(trim_blanks(std::string_view(f).substr(0, dot)));
     std::string name;
     if (!stem.empty() && stem != "search" && stem != "<undefined>") {
@@ -234,14 +234,15 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
         if (!f.fits()) out << "\nsetup_plot_filenames> " << f.fault << '\n';
         return !f.fits();
     };
-    if (!name.empty() && refused(full_filename(ctx_, name))) return false;
+    const file_name data = full_filename(ctx_, name);
+    if (!name.empty() && refused(data)) return false;
 
-    const int nblocks = find_ncolumn(name);
+    const int nblocks = find_ncolumn(data);
     if (nblocks <= 0) {
         out << "\nsetup_plot_filenames> This file is empty!\n";
         return false;
     }
-    c.fullname[0] = full_filename(ctx_, name).full;
+    c.fullname[0] = data.full;
     static const record_layout count{"(/'setup_plot_filenames> There are',i3,' blocks in the file ',a)"};
     out << count(nblocks, c.fullname[0]);
     const std::string& ext1 = c.ext[0];
@@ -258,13 +259,12 @@ bool gnuplot_front_end::setup_plot_filenames(command_source&) {
     return true;
 }
 
-int gnuplot_front_end::find_ncolumn(const std::string& name) {
+int gnuplot_front_end::find_ncolumn(const file_name& f) {
     auto& out = ctx_.out();
     i.nblocks = 0;
     c.titles.clear();
     if (!read_free(row_value("xcolumn", i.type), i.xcolumn)) i.xcolumn = 1;
 
-    const file_name f = full_filename(ctx_, name);
     const std::string& full = f.full;
     text_file_reader in;
     if (!f.fits() || !in.open(full)) {
@@ -430,7 +430,7 @@ bool gnuplot_front_end::gnuplot(command_source& in) {
 
     // The data file's own name (its folder left out) up to its first dot.
     const std::string& data = c.fullname[0];
-    const std::string file = data.substr(filename_start(ctx_, data));
+    const std::string file = data.substr(file_part_start(ctx_, data));
     const std::string stem = file.substr(0, file.find('.'));
     c.title = text("title", " ");
     if (c.title == "<undefined>") c.title = ctx_.dirs.input + stem;

@@ -13,6 +13,7 @@
 
 #include "framework/commands.h"
 #include "framework/context.h"
+#include "framework/startup.h"
 
 namespace suite {
 
@@ -67,8 +68,8 @@ public:
 
     // Chooses the data files of the current plot type; false on failure.
     bool setup_plot_filenames(command_source& in);
-    // Counts the blocks of a data file and gives them titles.
-    int find_ncolumn(const std::string& name);
+    // Counts the blocks of the data file named `f` and gives them titles.
+    int find_ncolumn(const file_name& f);
     // Chooses the blocks to plot; false on failure.
     bool setup_blocknumbers(command_source& in);
     // Writes the script and starts gnuplot on it; false when nothing ran or

@@ -77,7 +77,7 @@ int read_old_korv(run_context& ctx, const std::string& version_word) {
         c.inputfile = std::move(f.name);
         c.fullinputfile = std::move(f.full);
     }
-    const std::size_t base = filename_start(ctx, c.inputfile);  // dots count from here
+    const std::size_t base = file_part_start(ctx, c.inputfile);  // dots count from here
 
     text_file_reader file;
     if (!file.open(c.fullinputfile)) {

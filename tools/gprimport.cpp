@@ -387,9 +387,10 @@ void readgpr(run_context& ctx) {
         }
         // Whatever follows the first dot of the file part (unless it is its
         // first character) is dropped.
-        const file_name gpr = tool_file(ctx, name, ".gpr", folder_rule::always);
-        const std::string stem = stem_of(gpr, ".gpr");
-        if (!plain_file_stem(stem, ctx.separator())) {
+        const tool_file_name named = tool_file_in_folder(ctx, name, ".gpr");
+        const file_name& gpr = named.file;
+        const std::string& stem = named.stem;
+        if (named.elsewhere) {
             static const record_layout L{
                 "(/'readgpr> File name ',a,' names another folder',' - give a name in the input folder')"};
             throw gprimport_failure(L(name));

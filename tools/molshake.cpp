@@ -154,8 +154,8 @@ void take_potentials(configuration& cfg, const template_file& t) {
 
 // The template of a molecule type of name `name` (up to its first blank):
 // the molecule builder's .ato file of that name in the input folder.
-file_name template_file_name(const run_context& ctx, const std::string& name) {
-    return tool_file(ctx, name, ".ato", folder_rule::always);
+tool_file_name template_file_name(const run_context& ctx, const std::string& name) {
+    return tool_file_in_folder(ctx, name, ".ato");
 }
 
 // The template of molecule type t, read once; none when it cannot be used.
@@ -170,8 +170,9 @@ const template_file* template_of(run_context& ctx, const configuration& cfg, int
     static const record_layout heading{"(/'update_ato> ',a)"};
     ctx.symbols.c.templatename = name + ".ato";
     ctx.out() << heading(ctx.symbols.c.templatename);
-    const file_name tf = template_file_name(ctx, name);
-    if (!plain_file_stem(stem_of(tf, ".ato"), ctx.separator())) {
+    const tool_file_name named = template_file_name(ctx, name);
+    const file_name& tf = named.file;
+    if (named.elsewhere) {
         static const record_layout L{"(/'update_ato> Template name ',a,' names another folder - not read')"};
         ctx.out() << L(name);
         return nullptr;
@@ -387,8 +388,10 @@ void run_molshake(run_context& ctx) {
     for (int t = 1; t <= cfg.ci.nmoltypes; ++t) {
         const std::string type = type_name_word(cfg, t);
         if (type.empty()) continue;
-        const file_name tf = template_file_name(ctx, type);
-        if (plain_file_stem(stem_of(tf, ".ato"), ctx.separator()) && !tf.fits()) {
+        // A name of no file in the input folder is only not read (template_of).
+        const tool_file_name named = template_file_name(ctx, type);
+        const file_name& tf = named.file;
+        if (!named.elsewhere && !tf.names_folder() && !tf.fits()) {
             static const record_layout L{"('molshake> The template of molecule type ',i0,' (',a,'): ',a,"
                                          "' - nothing is written')"};
             std::string text = L(t, type, tf.fault);

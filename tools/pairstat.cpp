@@ -142,22 +142,18 @@ void pairstat(run_context& ctx) {
         stop_program("");
     }
     const file_name ato = tool_file(ctx, name, ".ato");
-    const std::string stem = stem_of(ato, ".ato");
+    if (!ato.fits()) stop_program(unfit_name_message("bonds", name, ato.fault));
     // The table goes into the input folder, whatever folder the
-    // configuration was read from.
-    const std::string table_stem = file_part(stem, ctx.separator());
-    const file_name table = tool_file(ctx, table_stem, ".bonds", folder_rule::always);
-    if (!plain_file_stem(table_stem, ctx.separator())) {
+    // configuration was read from; it too must fit before anything is read.
+    const tool_file_name table = tool_file_in_folder(ctx, file_part(stem_of(ato, ".ato"), ctx.separator()), ".bonds");
+    if (table.elsewhere) {
         static const record_layout bad{"(/'bonds> ',a,' cannot name a table in the input folder'/)"};
-        ctx.out() << bad(stem);
+        ctx.out() << bad(stem_of(ato, ".ato"));
         stop_program("");
     }
-    // Both names must fit before anything is read.
-    for (const file_name* f : {&ato, &table}) {
-        if (!f->fits()) stop_program(unfit_name_message("bonds", name, f->fault));
-    }
+    if (!table.file.fits()) stop_program(unfit_name_message("bonds", name, table.file.fault));
     const std::string& fullname = ato.full;
-    const std::string& table_name = table.full;
+    const std::string& table_name = table.file.full;
 
     load_configuration(ctx, fullname);
     for (int m = 1; m <= ctx.cfg.ci.nmol; ++m) {

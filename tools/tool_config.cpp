@@ -9,16 +9,16 @@ namespace suite {
 
 std::string input_folder_file(run_context& ctx, std::string_view program, const std::string& name,
                               std::string_view ext, std::string* stem) {
-    const file_name f = tool_file(ctx, name, ext, folder_rule::always);
-    const std::string cut = stem_of(f, ext);
-    if (!plain_file_stem(cut, ctx.separator())) {
+    const tool_file_name named = tool_file_in_folder(ctx, name, ext);
+    const file_name& f = named.file;
+    if (named.elsewhere) {
         static const record_layout L{"(a,'> File name ',a,' names another folder',' - give a name in the input folder')"};
         std::string text = L(program, name);
         text.pop_back();
         stop_program(text);
     }
     if (!f.fits()) stop_program(unfit_name_message(program, name, f.fault));
-    if (stem) *stem = cut;
+    if (stem) *stem = named.stem;
     return f.full;
 }
 

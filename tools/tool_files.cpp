@@ -47,6 +47,7 @@ std::string ask_output_file(run_context& ctx, std::string_view program, std::str
     const record_layout elsewhere{"(/'" + p + "> ',a,' would name a file outside the input folder',"
                                   "' - give a plain name'/)"};
     const record_layout unfit{"(/a,' - give a shorter name'/)"};
+    const record_layout folder{"(/a,' - give the name of a file'/)"};
     for (;;) {
         if (given.empty()) {
             ctx.con.print(question());
@@ -59,11 +60,12 @@ std::string ask_output_file(run_context& ctx, std::string_view program, std::str
             }
             given = std::string(w.word(answer, 1));
         }
-        const file_name f = tool_file(ctx, given, ".ato", folder_rule::always);
-        if (!plain_file_stem(stem_of(f, ".ato"), ctx.separator())) {
+        const tool_file_name named = tool_file_in_folder(ctx, given, ".ato");
+        const file_name& f = named.file;
+        if (named.elsewhere) {
             ctx.out() << elsewhere(given);
         } else if (!f.fits()) {
-            ctx.out() << unfit(unfit_name_message(p, given, f.fault));
+            ctx.out() << (f.names_folder() ? folder : unfit)(unfit_name_message(p, given, f.fault));
         } else {
             return f.full;
         }

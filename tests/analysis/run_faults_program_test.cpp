@@ -314,5 +314,32 @@ TEST(AnalysisRunFaults, ALongLegalFileNameIsWrittenLikeAnyOther) {
     EXPECT_EQ(folder_files(dir.path()).size(), 4u) << "no temporary file left";
 }
 
+// The result files are named after the input file, their letter and number
+// after its last dot: an input file "<stem>.d" of 254 characters gives
+// results of 256 and runs; one of 255 would give 257 and ends the run before
+// anything is read or written.
+TEST(AnalysisRunFaults, AResultNameTooLongEndsTheRunBeforeAnythingIsWritten) {
+    for (const std::size_t length : {254u, 255u}) {
+        SCOPED_TRACE(length);
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", unix_hostcmds());
+        write_file(dir / "box.ato", two_chains());
+        const std::string stem(length - 4, 'a');  // "./" + stem + ".d"
+        write_file(dir / (stem + ".d"), stem + "   Title of this file\nfnameato box.ato\nnz 5\nnsumt 0\nq\n");
+        const auto before = folder_files(dir.path());
+        const auto r = run(dir.path(), "./", "partials", stem + ".d");
+        if (length == 254) {
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_TRUE(std::filesystem::exists(dir / (stem + ".g01")));
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_TRUE(has(r.output, "partials> The result files of ./" + stem + ".d: the file name has 257 characters, "
+                                  "more than the 256 a file name may have - the run ends here: nothing written.\n"))
+            << r.output;
+        EXPECT_EQ(folder_files(dir.path()), before);
+    }
+}
+
 }  // namespace
 }  // namespace suite

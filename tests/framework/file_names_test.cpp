@@ -50,6 +50,16 @@ TEST(FileNames, ExtensionRulesWorkOnTheFilePartAlone) {
         {".h.b", ".ato", rule::replaces_first_dot, ".h.ato"},
         // The extension alone, when the stem before it is empty.
         {"", ".PARTIALS.dat", rule::appended, ".PARTIALS.dat"},
+        // An input file's stem ends at the first dot of its file part, or
+        // before the class extension's first part where the name holds it.
+        {"run1", ".PARTIALS.dat", rule::input_file_stem, "run1.PARTIALS.dat"},
+        {"run1.txt", ".PARTIALS.dat", rule::input_file_stem, "run1.PARTIALS.dat"},
+        {"a.b.PARTIALS.dat", ".PARTIALS.dat", rule::input_file_stem, "a.b.PARTIALS.dat"},
+        {"v1.2/run", ".PARTIALS.dat", rule::input_file_stem, "v1.2/run.PARTIALS.dat"},
+        {".h", ".PARTIALS.dat", rule::input_file_stem, ".h.PARTIALS.dat"},
+        {"sub/.PARTIALS.dat", ".PARTIALS.dat", rule::input_file_stem, "sub/.PARTIALS.dat"},
+        {"r.cfg", ".ato", rule::unless_ending, "r.cfg.ato"},
+        {"r.ato", ".ato", rule::unless_ending, "r.ato"},
     };
     for (const case_& c : cases) {
         const file_name f = full_filename(run.ctx, c.given, c.ext, c.how);
@@ -92,28 +102,39 @@ TEST(FileNames, AToolsFileIsAlwaysPutAfterTheInputFolder) {
 // rule gives that name again, so a set saved under it reads back the same
 // file.  A name with no file part is refused by every rule.
 TEST(FileNames, ARuleKeepsTheNamesItMakesAndRefusesFolders) {
-    named_run run("/in/");
     const rule rules[] = {rule::appended, rule::if_no_dot, rule::replaces_last_dot, rule::replaces_after_first,
-                          rule::replaces_first_dot};
-    const char* const names[] = {"run", "run.old", "run.a.b", ".h", ".h.b", "sub/run", "/abs/v1.2/run.x", "a..b", "."};
-    for (const rule how : rules) {
-        for (const char* given : names) {
-            const file_name once = full_filename(run.ctx, given, ".pcof", how);
-            ASSERT_TRUE(once.fits()) << given << ": " << once.fault;
-            if (how == rule::appended) continue;  // appends again by its nature
-            const file_name twice = full_filename(run.ctx, once.name, ".pcof", how);
-            EXPECT_EQ(twice.name, once.name) << given << " rule " << static_cast<int>(how);
+                          rule::replaces_first_dot, rule::input_file_stem, rule::unless_ending};
+    const char* const names[] = {"run", "run.old", "run.a.b", ".h", ".h.b", "sub/run", "/abs/v1.2/run.x", "a..b", "..h"};
+    // With a separator configured and without one (no hostcmds.txt): "/"
+    // ends a folder's name either way.
+    for (const char* separator : {"/", ""}) {
+        named_run run("/in/", separator);
+        for (const rule how : rules) {
+            SCOPED_TRACE(std::string("separator \"") + separator + "\" rule " + std::to_string(static_cast<int>(how)));
+            // The stem rule is the input files' own, with a class extension.
+            const char* ext = how == rule::input_file_stem ? ".PARTIALS.dat" : ".pcof";
+            for (const char* given : names) {
+                const file_name once = full_filename(run.ctx, given, ext, how);
+                ASSERT_TRUE(once.fits()) << given << ": " << once.fault;
+                if (how == rule::appended) continue;  // appends again by its nature
+                const file_name twice = full_filename(run.ctx, once.name, ext, how);
+                EXPECT_EQ(twice.name, once.name) << given;
+            }
+            for (const char* folder : {"sub/", "/abs/sub/", "/", ".", "..", "sub/.", "sub/..", "/abs/sub/.."}) {
+                const file_name f = full_filename(run.ctx, folder, ext, how);
+                EXPECT_TRUE(f.names_folder()) << folder;
+                EXPECT_EQ(f.fault, std::string("\"") + folder + "\" names a folder, not a file");
+            }
+            // A dot in a folder's name is not the file part's.
+            EXPECT_EQ(full_filename(run.ctx, "v1.2/run", ext, how).name, std::string("v1.2/run") + ext);
         }
-        for (const char* folder : {"sub/", "/abs/sub/", "/"}) {
-            const file_name f = full_filename(run.ctx, folder, ".pcof", how);
-            EXPECT_FALSE(f.fits()) << folder;
-            EXPECT_EQ(f.fault, "\"" + std::string(folder) + "\" names a folder, not a file");
-        }
+        // A name that the rule turns into a folder's.
+        const file_name made = full_filename(run.ctx, "sub/..x", "", rule::replaces_last_dot);
+        EXPECT_TRUE(made.names_folder());
+        EXPECT_EQ(made.fault, "\"sub/..x\" gives the name \"sub/.\", which names a folder, not a file");
+        EXPECT_TRUE(full_filename(run.ctx, "...x", "", rule::replaces_last_dot).names_folder());
+        EXPECT_EQ(full_filename(run.ctx, "").fault, "no file name is given");
     }
-    // Without a separator configured, a name ending in "/" is a folder too.
-    named_run bare("");
-    EXPECT_FALSE(full_filename(bare.ctx, "sub/", ".pcof", rule::replaces_after_first).fits());
-    EXPECT_EQ(full_filename(run.ctx, "").fault, "no file name is given");
 }
 
 // 256 characters fit and 257 do not: the name alone, the name an extension

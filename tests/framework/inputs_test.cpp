@@ -292,11 +292,14 @@ TEST(SaveFiles, NamesGetTheClassExtensionInTheirOwnFolder) {
         std::filesystem::remove(dir / c.written);
     }
     // A folder names no file: refused, and the editor goes on.
-    const auto r = start_driver(dir, {"partials", "taken"}, "save\nn\nv1.2/\nq\n");
-    EXPECT_TRUE(r.has("setup partials> Nothing saved: \"v1.2/\" names a folder, not a file - the files on disk "
-                      "have not been changed."))
-        << r.output;
-    EXPECT_FALSE(std::filesystem::exists(dir / "v1.2" / ".PARTIALS.dat"));
+    for (const std::string folder : {"v1.2/", "v1.2/.", "v1.2/..", ".", ".."}) {
+        const auto before = folder_files(dir.path());
+        const auto r = start_driver(dir, {"partials", "taken"}, "save\nn\n" + folder + "\nq\n");
+        EXPECT_TRUE(r.has("setup partials> Nothing saved: \"" + folder + "\" names a folder, not a file - the files on "
+                          "disk have not been changed."))
+            << r.output;
+        EXPECT_EQ(folder_files(dir.path()), before) << folder;
+    }
 }
 
 TEST(SaveFiles, AFileThatCannotBeWrittenIsReportedAndLeftAlone) {

@@ -179,7 +179,7 @@ TEST(LongFileNames, EveryFileNameValueOf257CharactersIsRefused) {
             const bool kept = length == 256;
             if (kept && parameter.starts_with("fname")) continue;  // the files they name: above
             temp_folder dir;
-            const std::string name = "/" + std::string(length - 1, 'n');
+            const std::string name = std::string(1, '/') + std::string(length - 1, 'n');
             const auto r = run_setup(dir, {"korv", "r"}, parameter + " " + name + "\nsave\ne\n");
             if (kept) {
                 ASSERT_EQ(r.status, 1) << r.output;  // no .pcof file named: nothing saved
@@ -190,6 +190,29 @@ TEST(LongFileNames, EveryFileNameValueOf257CharactersIsRefused) {
                 expect_in_order(again.output, {shown(parameter, name)});
             } else {
                 expect_in_order(r.output, {refused(parameter, 257)});
+                EXPECT_EQ(r.output.find(shown(parameter, name.substr(0, 256))), std::string::npos);
+            }
+        }
+    }
+}
+
+// datafile and wtsfile picked with the file picker: the name typed there is
+// the value whole, 256 characters kept and 257 refused with the old value
+// kept.
+TEST(LongFileNames, ADataOrWeightsFileNameTypedAtThePickerIsTakenWhole) {
+    for (const std::string parameter : {"datafile", "wtsfile"}) {
+        for (const std::size_t length : {256u, 257u}) {
+            SCOPED_TRACE(parameter + " " + std::to_string(length));
+            temp_folder dir;
+            const std::string name = std::string(1, '/') + std::string(length - 1, 'n');
+            // No file to offer: the picker asks for a name (after a data
+            // file's extension).
+            const std::string picked = parameter + " search\n" + (parameter == "datafile" ? ".dat\n" : "") + name + "\n";
+            const auto r = run_setup(dir, {"korv", "r"}, picked + parameter + "\nq\n");
+            if (length == 256) {
+                expect_in_order(r.output, {shown(parameter, name)});
+            } else {
+                expect_in_order(r.output, {refused(parameter, 257), shown(parameter, "<undefined>")});
                 EXPECT_EQ(r.output.find(shown(parameter, name.substr(0, 256))), std::string::npos);
             }
         }
@@ -239,7 +262,9 @@ TEST(PcofNames, ANameThatIsAFolderIsRefused) {
                                            "Nothing saved: no .pcof file is named (set fnamepcof)"});
                 EXPECT_EQ(stray_pcof_files(dir), std::vector<std::string>{});
                 EXPECT_FALSE(fs::exists(dir / "sub" / ".ato"));
-                if (!typed) EXPECT_EQ(read_file(dir / "r.KORV.inp").find(folder + "."), std::string::npos);
+                if (!typed) {
+                    EXPECT_EQ(read_file(dir / "r.KORV.inp").find(folder + "."), std::string::npos);
+                }
             }
         }
     }

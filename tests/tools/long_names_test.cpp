@@ -245,5 +245,46 @@ TEST(ToolLongNames, AConfigurationNamedWithItsFolderFitsIn256Characters) {
     }
 }
 
+// A name whose file part is nothing, "." or ".." names a folder: refused
+// before anything is read or written, typed on the command line or at an
+// output question (which then asks again).
+TEST(ToolFolderNames, ANameThatNamesAFolderIsRefused) {
+    struct case_ {
+        const char* program;
+        const char* prefix;  // of the program's messages
+    };
+    const case_ commands[] = {{"molbuild", "molbuild"}, {"gprimport", "readgpr"}, {"pairstat", "bonds"},
+                              {"cfgshow", "cfgshow"},   {"boxshuffle", "boxshuffle"}, {"graftmol", "graftmol"}};
+    for (const char* name : {".", "..", "sub/.", "sub/..", "sub/"}) {
+        for (const case_& c : commands) {
+            SCOPED_TRACE(std::string(c.program) + " " + name);
+            temp_folder dir;
+            write_file(dir / "hostcmds.txt", host_commands());
+            fs::create_directory(dir / "sub");
+            write_file(dir / "sub" / "e.ato", ethane_ato);
+            const auto before = user_files(dir.path());
+            const auto r = run_program(program_path(c.program), {dir.with_separator(), c.program, name}, "", dir.path());
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_NE(r.output.find(std::string(c.prefix) + "> File name " + name + ": \"" + name +
+                                    "\" names a folder, not a file"),
+                      std::string::npos)
+                << r.output;
+            EXPECT_EQ(user_files(dir.path()), before) << "nothing written";
+        }
+        SCOPED_TRACE(std::string("cfgblend output ") + name);
+        temp_folder dir;
+        write_file(dir / "hostcmds.txt", host_commands());
+        write_file(dir / "e.ato", ethane_ato);
+        const auto r = run_program(program_path("cfgblend"), {dir.with_separator(), "cfgblend", "1"},
+                                   "e\ne\n2\n0.1\n" + std::string(name) + "\nmix\n", dir.path());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("cfgblend> File name " + std::string(name) + ": \"" + name +
+                                "\" names a folder, not a file - give the name of a file"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(fs::exists(dir / "mix.ato"));
+    }
+}
+
 }  // namespace
 }  // namespace suite::testing

@@ -39,8 +39,8 @@ struct inputs : tool_folder {
     }
 };
 
-// Names that would lead out of the input folder are refused and asked for
-// again; pairstat puts its table in the input folder whatever folder the
+// Names that would lead out of the input folder, or name a folder, are
+// refused and asked for again; pairstat puts its table in the input folder whatever folder the
 // configuration came from.
 TEST(ToolOutputs, StayInTheInputFolder) {
     for (const auto& c : {blend("../up"), graft("../up")}) {
@@ -48,7 +48,9 @@ TEST(ToolOutputs, StayInTheInputFolder) {
         inputs f;
         const auto r = f.run(c.program, c.words, c.answers + "sub/x\n..\nmix\n");
         ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_EQ(count_of(r.output, " would name a file outside the input folder - give a plain name"), 3u)
+        EXPECT_EQ(count_of(r.output, " would name a file outside the input folder - give a plain name"), 2u)
+            << r.output;
+        EXPECT_EQ(count_of(r.output, "> File name ..: \"..\" names a folder, not a file - give the name of a file"), 1u)
             << r.output;
         EXPECT_TRUE(fs::exists(f / "mix.ato"));
         EXPECT_FALSE(fs::exists(f.path().parent_path() / "up.ato"));
