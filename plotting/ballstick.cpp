@@ -8,6 +8,7 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/startup.h"
 #include "framework/stop.h"
 #include "plotting/parameter_file.h"
 #include "render/colour_ramps.h"
@@ -185,11 +186,12 @@ void run_ballstick(run_context& ctx) {
     params.open_from_console(ctx);
 
     // An atom or bond file that cannot be opened gives no atoms or bonds;
-    // a name too long to be a file's ends the run (a name cut short would
-    // be another file's).
+    // a name too long to be a file's (a name cut short would be another
+    // file's), or one that names a folder, ends the run.
     const auto file_line = [&](std::string_view answer, std::string_view what) {
         std::string name(trim_right(params.line(answer)));
-        if (name.size() > static_cast<std::size_t>(text_width)) refuse_unfit_name(ctx, "ballstick", what, name);
+        if (name.size() > static_cast<std::size_t>(text_width) || full_filename(ctx, name).names_folder())
+            refuse_unfit_name(ctx, "ballstick", what, name);
         return name;
     };
     ballstick_model m;
