@@ -1087,9 +1087,16 @@ numbering_shown shown_numbering(const configuration& cfg, const std::vector<long
 // leaves the fewest numbers outside the molecule, ties going to the
 // numbering within molecules.  In that numbering it names the first number
 // outside the molecule, else an atom that is its own partner, else says
-// that the numbers fit but no reading takes them (the first atom nobody's
-// partner).  Where the other molecules show no numbering, the shift the
-// molecule was moved by is the numbering.
+// that the numbers fit but no reading takes them.  Where the other
+// molecules show no numbering, the shift the molecule was moved by is the
+// numbering.
+//
+// In the last case that numbering is none of the readings: had one of them
+// fitted with no atom its own partner, the molecule would have been read.
+// So it counts the atoms from another start than 1, and with partners the
+// smallest partner number is neither the molecule's first atom nor its
+// first atom with partners as it numbers them; without partners it is
+// neither counted from 1 nor the numbers as they stand.
 std::string refusal(const configuration& cfg, int m, int group, long long shift, const numbering_shown& shown) {
     const molecule_numbers numbers = molecule_numbers::as_read(cfg, m, group);
     if (shown.within) {
@@ -1100,10 +1107,16 @@ std::string refusal(const configuration& cfg, int m, int group, long long shift,
     }
     const numbers_seen seen = numbers_seen::in_file(shift);
     if (std::string fault = molecule_fault(cfg, m, group, seen); !fault.empty()) return fault;
-    return "every number of molecule " + text_of(m) + " lies inside that molecule" +
-           seen.numbered(numbers.first, numbers.last) +
-           ", but a molecule numbered so is read only when its first atom, or its first atom with partners, is "
-           "somebody's partner; list each bond on both its atoms";
+    const std::string inside = "every number of molecule " + text_of(m) + " lies inside that molecule" +
+                               seen.numbered(numbers.first, numbers.last);
+    if (const auto start = numbers.partners_start(); start.any)
+        return inside + ", but a molecule numbered so is read only when the smallest partner number listed in it, " +
+               text_of(start.smallest) +
+               ", is its first atom or its first atom with partners; list each bond on both its atoms";
+    const int count = numbers.last - numbers.first + 1;
+    std::string readable = "1 to " + text_of(count);
+    if (numbers.first != 1) readable += " or " + text_of(numbers.first) + " to " + text_of(numbers.last);
+    return inside + ", but a molecule without partners is read only when numbered " + readable + " in this file";
 }
 
 // Renumbers every molecule of a configuration just read.  Empty when every
