@@ -42,7 +42,8 @@ struct number_at_fault {
     int index;
     int place;
     int molecule;
-    int first, last;
+    int first;
+    int last;
 };
 
 // How the checks see the partner, axis and member numbers of a molecule.
@@ -114,7 +115,14 @@ std::string partners_fault(const configuration& cfg, int m, const numbers_seen& 
         for (int k = 1; k <= n; ++k) {
             const long long j = seen.atom(mi.partner(i, k));
             if (j < first || j > last)
-                return seen.outside({"partner", mi.partner(i, k), "atom", i, i - first + 1, m, first, last});
+                return seen.outside({.what = "partner",
+                                     .value = mi.partner(i, k),
+                                     .owner = "atom",
+                                     .index = i,
+                                     .place = i - first + 1,
+                                     .molecule = m,
+                                     .first = first,
+                                     .last = last});
             if (j == i && own == 0) own = i;
         }
     }
@@ -137,8 +145,15 @@ std::string groups_fault(const configuration& cfg, int m, int group, const numbe
                    text_of(max_members);
         const auto outside = [&](const char* what, int v) {
             const long long a = seen.atom(v);
-            return a < first || a > last ? seen.outside({what, v, "group", g, g - group, m, first, last})
-                                         : std::string();
+            if (a >= first && a <= last) return std::string();
+            return seen.outside({.what = what,
+                                 .value = v,
+                                 .owner = "group",
+                                 .index = g,
+                                 .place = g - group,
+                                 .molecule = m,
+                                 .first = first,
+                                 .last = last});
         };
         for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
             if (std::string fault = outside("axis atom", a); !fault.empty()) return fault;
