@@ -42,7 +42,8 @@ struct number_at_fault {
     int index;
     int place;
     int molecule;
-    int first, last;
+    int first;
+    int last;
 };
 
 // How the checks see the partner, axis and member numbers of a molecule.
@@ -114,7 +115,14 @@ std::string partners_fault(const configuration& cfg, int m, const numbers_seen& 
         for (int k = 1; k <= n; ++k) {
             const long long j = seen.atom(mi.partner(i, k));
             if (j < first || j > last)
-                return seen.outside({"partner", mi.partner(i, k), "atom", i, i - first + 1, m, first, last});
+                return seen.outside({.what = "partner",
+                                     .value = mi.partner(i, k),
+                                     .owner = "atom",
+                                     .index = i,
+                                     .place = i - first + 1,
+                                     .molecule = m,
+                                     .first = first,
+                                     .last = last});
             if (j == i && own == 0) own = i;
         }
     }
@@ -137,8 +145,15 @@ std::string groups_fault(const configuration& cfg, int m, int group, const numbe
                    text_of(max_members);
         const auto outside = [&](const char* what, int v) {
             const long long a = seen.atom(v);
-            return a < first || a > last ? seen.outside({what, v, "group", g, g - group, m, first, last})
-                                         : std::string();
+            if (a >= first && a <= last) return std::string();
+            return seen.outside({.what = what,
+                                 .value = v,
+                                 .owner = "group",
+                                 .index = g,
+                                 .place = g - group,
+                                 .molecule = m,
+                                 .first = first,
+                                 .last = last});
         };
         for (int a : {mi.group_axis1[g], mi.group_axis2[g]}) {
             if (std::string fault = outside("axis atom", a); !fault.empty()) return fault;
@@ -1087,9 +1102,16 @@ numbering_shown shown_numbering(const configuration& cfg, const std::vector<long
 // leaves the fewest numbers outside the molecule, ties going to the
 // numbering within molecules.  In that numbering it names the first number
 // outside the molecule, else an atom that is its own partner, else says
-// that the numbers fit but no reading takes them (the first atom nobody's
-// partner).  Where the other molecules show no numbering, the shift the
-// molecule was moved by is the numbering.
+// that the numbers fit but no reading takes them.  Where the other
+// molecules show no numbering, the shift the molecule was moved by is the
+// numbering.
+//
+// In the last case that numbering is none of the readings: had one of them
+// fitted with no atom its own partner, the molecule would have been read.
+// So it counts the atoms from another start than 1, and with partners the
+// smallest partner number is neither the molecule's first atom nor its
+// first atom with partners as it numbers them; without partners it is
+// neither counted from 1 nor the numbers as they stand.
 std::string refusal(const configuration& cfg, int m, int group, long long shift, const numbering_shown& shown) {
     const molecule_numbers numbers = molecule_numbers::as_read(cfg, m, group);
     if (shown.within) {
@@ -1100,10 +1122,16 @@ std::string refusal(const configuration& cfg, int m, int group, long long shift,
     }
     const numbers_seen seen = numbers_seen::in_file(shift);
     if (std::string fault = molecule_fault(cfg, m, group, seen); !fault.empty()) return fault;
-    return "every number of molecule " + text_of(m) + " lies inside that molecule" +
-           seen.numbered(numbers.first, numbers.last) +
-           ", but a molecule numbered so is read only when its first atom, or its first atom with partners, is "
-           "somebody's partner; list each bond on both its atoms";
+    const std::string inside = "every number of molecule " + text_of(m) + " lies inside that molecule" +
+                               seen.numbered(numbers.first, numbers.last);
+    if (const auto start = numbers.partners_start(); start.any)
+        return inside + ", but a molecule numbered so is read only when the smallest partner number listed in it, " +
+               text_of(start.smallest) +
+               ", is its first atom or its first atom with partners; list each bond on both its atoms";
+    const int count = numbers.last - numbers.first + 1;
+    std::string readable = "1 to " + text_of(count);
+    if (numbers.first != 1) readable += " or " + text_of(numbers.first) + " to " + text_of(numbers.last);
+    return inside + ", but a molecule without partners is read only when numbered " + readable + " in this file";
 }
 
 // Renumbers every molecule of a configuration just read.  Empty when every

@@ -155,6 +155,11 @@ void angle_restraints(run_context& ctx, molecule_definition& d, built_molecule& 
     }
 }
 
+// Atom i as the definition file numbers it.
+std::string file_number(const molecule_definition& d, int i) {
+    return std::to_string(static_cast<long long>(i) - d.offset);
+}
+
 // An angle is restrained only at a centre that lists both its neighbours, so
 // a bond that one of its atoms lists and the other does not gives no angle
 // at the other atom.  Such bonds are named (atom-partner, numbered as the
@@ -165,7 +170,6 @@ void note_one_sided_bonds(run_context& ctx, const molecule_definition& d) {
     const auto listed = [&d](int i) -> const std::vector<int>& {
         return d.atoms[static_cast<std::size_t>(i - 1)].partners;
     };
-    const auto in_file = [&d](int i) { return std::to_string(static_cast<long long>(i) - d.offset); };
     long long count = 0;
     std::string bonds;
     for (int i = 1; i <= static_cast<int>(d.atoms.size()); ++i) {
@@ -174,7 +178,7 @@ void note_one_sided_bonds(run_context& ctx, const molecule_definition& d) {
             const auto& q = listed(*it);
             if (std::find(q.begin(), q.end(), i) != q.end()) continue;
             if (std::find(p.begin(), it, *it) != it) continue;  // named twice by one atom: one bond
-            if (++count <= named) bonds += " " + in_file(i) + "-" + in_file(*it);
+            if (++count <= named) bonds += " " + file_number(d, i) + "-" + file_number(d, *it);
         }
     }
     if (count == 0) return;
@@ -257,6 +261,28 @@ std::vector<built_group> rotation_groups(run_context& ctx, const molecule_defini
         groups.push_back(std::move(g));
     }
     return groups;
+}
+
+// An atom that lists a partner twice restrains that partner to itself
+// across the angle between the two entries, and the writer refuses the
+// partner as its own.  Why, in the numbering of the file: the first atom
+// that the built molecule makes its own partner, unless it lists itself,
+// with the first atom that lists it twice.  Nothing when there is none.
+void refuse_partner_listed_twice(const molecule_definition& d, const built_molecule& m, const std::string& fullato) {
+    const auto listed = [&d](int i) -> const std::vector<int>& {
+        return d.atoms[static_cast<std::size_t>(i - 1)].partners;
+    };
+    for (int x = 1; x <= m.natoms(); ++x) {
+        if (!m.lists(x, x)) continue;
+        if (std::ranges::count(listed(x), x) > 0) return;
+        for (int i = 1; i <= m.natoms(); ++i) {
+            if (std::ranges::count(listed(i), x) < 2) continue;
+            static const record_layout L{
+                "(/'molbuild> ',a,' not written: atom ',a,' lists atom ',a,' twice',' - list each partner once')"};
+            throw molbuild_failure(L(fullato, file_number(d, i), file_number(d, x)));
+        }
+        return;
+    }
 }
 
 // Whatever the cut of a name (tool_file) leaves out of its stem must be
@@ -561,6 +587,7 @@ bool molbuild(run_context& ctx, configuration& cfg) {
         ctx.out() << free_line(cfg.cc.moltype_name[1], fullato) << '\n';
         cfg.cr.moltype_rotstep[1] = cfg.mr.default_rotation_step;
         cfg.cr.moltype_transstep[1] = cfg.mr.default_translation_step;
+        refuse_partner_listed_twice(d, m, fullato);
         written = moloutc(cfg, ctx.out(), fullato);
     } catch (const molbuild_failure& e) {
         ctx.out() << e.what();

@@ -55,6 +55,10 @@ struct class_hooks {
     // .ato file, and puts all of them in place together or none of them;
     // false (nothing changed on disk) on a failure.
     std::function<bool(run_context&, safe_file_writer& input)> save_files_korv;
+    // korv: whether that save would get as far as writing (false when it
+    // would refuse before writing anything).  Asked before a save says
+    // which input file it writes to.
+    std::function<bool(const run_context&)> korv_save_may_write;
 
     // Plot classes: the value check that takes the place of check_symbol.
     // It may move the editor's position (k, row); nonzero means the change

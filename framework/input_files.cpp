@@ -298,8 +298,13 @@ bool save_files_name(run_context& ctx, command_source& in) {
             return false;
         }
         c.inputfile = std::move(f.name);
+        // A save that will write nothing does not say it is writing: the
+        // refinement class's save can refuse before it writes (and then
+        // says why).
+        const bool writes = !(is_class(ctx, "korv") && ctx.hooks.korv_save_may_write) ||
+                            ctx.hooks.korv_save_may_write(ctx);
         static const record_layout writing{R"((/a,1x,'Writing to input file "',a,'"'))"};
-        ctx.out() << writing(prompt, c.inputfile);
+        if (writes) ctx.out() << writing(prompt, c.inputfile);
         c.fullinputfile = std::move(f.full);
 
         if (classword == "plot" || !file_exists(c.fullinputfile)) break;

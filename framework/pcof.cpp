@@ -486,7 +486,23 @@ std::optional<std::string> cause_not_to_save(const run_context& ctx, std::string
     return std::nullopt;
 }
 
+// The value of fnamepcof.
+std::string pcof_value(const run_context& ctx) {
+    const auto& t = ctx.symbols;
+    const int k = t.search_for_symbol("fnamepcof");
+    return k > 0 ? std::string(trim_blanks(t.value(k))) : std::string();
+}
+
+// The .pcof file a save writes to: the very file that the input file,
+// written from the same value of fnamepcof, names (the value as the reader
+// of the .pcof file left it, with its extension).
+file_name pcof_file(const run_context& ctx) { return full_filename(ctx, pcof_value(ctx)); }
+
 }  // namespace
+
+bool korv_save_may_write(const run_context& ctx) {
+    return !cause_not_to_save(ctx, pcof_value(ctx)) && pcof_file(ctx).fits();
+}
 
 bool save_files_korv(run_context& ctx, safe_file_writer& input) {
     auto& t = ctx.symbols;
@@ -498,18 +514,14 @@ bool save_files_korv(run_context& ctx, safe_file_writer& input) {
         return nothing_saved(before, why, unchanged);
     };
 
-    const int k = t.search_for_symbol("fnamepcof");
-    const std::string value = k > 0 ? std::string(trim_blanks(t.value(k))) : std::string();
-    if (const auto why = cause_not_to_save(ctx, value)) {
+    if (const auto why = cause_not_to_save(ctx, pcof_value(ctx))) {
         input.abandon();
         out << nothing(prompt, *why);
         return false;
     }
-    // The pairs go to the very file that the input file, written from the
-    // same value, names: the value as the reader of the .pcof file left it,
-    // with its extension.  After a cd the input folder may make its full
-    // name too long: refused, with nothing written, and the session goes on.
-    const file_name named = full_filename(ctx, value);
+    // After a cd the input folder may make the .pcof file's full name too
+    // long: refused, with nothing written, and the session goes on.
+    const file_name named = pcof_file(ctx);
     if (!named.fits()) {
         input.abandon();
         out << nothing(prompt, named.fault);

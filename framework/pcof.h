@@ -60,4 +60,9 @@ void write_pcof(run_context& ctx, std::ostream& s);
 // in memory).
 bool save_files_korv(run_context& ctx, safe_file_writer& input);
 
+// Whether save_files_korv would get as far as writing: false when it would
+// refuse before writing anything (the causes above, or a .pcof name that
+// does not fit).
+bool korv_save_may_write(const run_context& ctx);
+
 }  // namespace suite

@@ -68,6 +68,7 @@ void setup_symbols_korv(run_context& ctx) {
     ctx.hooks.clear_pcof_pairs = clear_pcof_pairs;
     ctx.hooks.check_symbol_korv = check_symbol_korv;
     ctx.hooks.save_files_korv = save_files_korv;
+    ctx.hooks.korv_save_may_write = korv_save_may_write;
 }
 
 namespace {

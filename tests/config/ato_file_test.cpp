@@ -828,11 +828,18 @@ std::vector<bad_file> refusals_in_the_file_numbering() {
         return "minitc> " + what + " of molecule " + std::to_string(molecule) +
                " lies outside that molecule (numbered " + range + " in this file)\n";
     };
-    const auto inside = [](int molecule, const std::string& range) {
+    const auto inside = [](int molecule, const std::string& range, int smallest) {
         return "minitc> every number of molecule " + std::to_string(molecule) +
                " lies inside that molecule (numbered " + range +
-               " in this file), but a molecule numbered so is read only when its first atom, or its first atom "
-               "with partners, is somebody's partner; list each bond on both its atoms\n";
+               " in this file), but a molecule numbered so is read only when the smallest partner number listed in "
+               "it, " + std::to_string(smallest) +
+               ", is its first atom or its first atom with partners; list each bond on both its atoms\n";
+    };
+    const auto inside_unbonded = [](int molecule, const std::string& range, const std::string& readable) {
+        return "minitc> every number of molecule " + std::to_string(molecule) +
+               " lies inside that molecule (numbered " + range +
+               " in this file), but a molecule without partners is read only when numbered " + readable +
+               " in this file\n";
     };
     return {
         {"one-sided box, 6 typed as 7 in molecule 2", box(2, 1, {2, 4, 5, 7}), ato_bad_value,
@@ -847,15 +854,27 @@ std::vector<bad_file> refusals_in_the_file_numbering() {
         {"two atoms after a water", numbered_file({water, two_atoms}), ato_bad_value,
          outside("partner -4 of atom 2", 2, "1 to 2")},
         // Through the file every number lies inside; no reading takes them
-        // (the smallest partner 6 is neither the first atom nor the first
-        // with partners).
+        // (the smallest partner 6 is neither the first atom, 4, nor the
+        // first with partners, 5).
         {"a charge site first, numbered through the file", numbered_file({water, charge_site_from_4}),
-         ato_bad_value, inside(2, "4 to 7")},
+         ato_bad_value, inside(2, "4 to 7", 6)},
         // The two waters show the numbering through the file alone.
         {"a charge site first after two waters numbered through the file",
          numbered_file({water, {{{5, 6}, {4}, {4}}, {}, {}, {}},
                         {{{}, {9, 10}, {}, {}}, {{7, 8, {9, 10}}}, {}, {}}}),
-         ato_bad_value, inside(3, "7 to 10")},
+         ato_bad_value, inside(3, "7 to 10", 9)},
+        // Atoms 4 and 5 list nothing, 6 lists 5 and 7, 7 lists 6: the first
+        // atom with partners, 6, is somebody's partner, but the smallest
+        // partner, 5, is neither the first atom nor the first with partners
+        // (taken for 4 it makes 6 list itself, taken for 6 it puts 7 at 8).
+        {"the first atom with partners listed, numbered through the file",
+         numbered_file({water, {{{}, {}, {5, 7}, {6}}, {}, {}, {}}}), ato_bad_value, inside(2, "4 to 7", 5)},
+        // Without partners only groups number the atoms: read counted from
+        // 1 within the molecule or through the file from 1.  The water
+        // shows the file numbered through from 11.
+        {"groups alone, numbered through the file from 11",
+         numbered_file({lone_atom, {{{}, {}, {}}, {{12, 13, {14}}}, {}, {}}, {{{16, 17}, {15}, {15}}, {}, {}, {}}}),
+         ato_bad_value, inside_unbonded(2, "12 to 14", "1 to 3 or 2 to 4")},
         {"through the file fewer outside", numbered_file({water, {{{5}, {9}}, {}, {}, {}}}), ato_bad_value,
          outside("partner 9 of atom 2", 2, "4 to 5")},
         {"as many outside both ways: within molecules", numbered_file({water, {{{5}, {1}}, {}, {}, {}}}),

@@ -222,11 +222,14 @@ TEST(KorvProgram, TheConfigurationIsOnlyWrittenBackWhereItWasRead) {
             said.push_back("\nSetup korv> Not saved: the last save of \"" + dir.with_separator() + c.folder +
                            "r.KORV.inp\" failed.\n");
             expect_in_order(r.output, said);
+            EXPECT_EQ(r.output.find("Writing to input file"), std::string::npos) << r.output;
             EXPECT_EQ(folder_files(dir.path()), before);
             continue;
         }
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output.find("Nothing saved"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("\nSetup korv> Writing to input file \"r.KORV.inp\"\n"), std::string::npos)
+            << r.output;
         temp_folder straight;
         lay_out(straight);
         ASSERT_EQ(run_setup(straight, {"korv", "r"}, c.straight).status, 0);
@@ -245,6 +248,7 @@ TEST(KorvProgram, NothingIsSavedWithoutAPcofNameOrWhenOneOfTheFilesCannotBeWritt
                                    " Current data have not been saved.\n\nType <CR> to save, or q to exit without saving: ",
                                    "\nSetup korv> Not saved: the last save of \"" + dir.with_separator() +
                                        "n.KORV.inp\" failed.\n"});
+        EXPECT_EQ(r.output.find("Writing to input file"), std::string::npos) << r.output;
         EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"hostcmds.txt"});
     }
     {

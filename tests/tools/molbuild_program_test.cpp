@@ -326,6 +326,46 @@ TEST(MolbuildProgram, BondsListedOnOneAtomThatWouldReadBackAsOtherBondsAreRefuse
     EXPECT_NEAR(partner_distance(c, 1, 4), 1.1, 1e-6);
 }
 
+// An atom that lists a partner twice restrains that partner to itself
+// across the angle between the two entries: the run ends with status 1 and
+// no configuration file, naming the atom and the partner as the file
+// numbers them.
+TEST(MolbuildProgram, APartnerListedTwiceIsNamedAndNothingWritten) {
+    const std::string tables =
+        "bond C H 1.1\nangle H C H 109.5\nangle C H C 90.0\n"
+        "potential C 0.1 3.0 12.0 0.0 C\npotential H 0.0 0.0 1.0 0.0 H\ntemperature 300\ndensity 0.1\n";
+    struct twice_case {
+        const char* name;
+        std::string atoms;
+        std::string rewritten;  // the line that keeps the partner listed twice
+        std::string named;      // the atom, then the partner
+    };
+    const twice_case cases[] = {
+        {"counted from 1",
+         ".gmol 0\natom 1 C 0.0 0.0 0.0 3 2 2 3\natom 2 H 1.0 0.0 0.0 1 1\natom 3 H 0.0 1.0 0.0 1 1\n",
+         " atom 1 C 0.0 0.0 0.0 3 2 2 3\n", "atom 1 lists atom 2 twice"},
+        {"counted from 0, on a later atom",
+         ".gmol 1\natom 0 C 0.0 0.0 0.0 2 1 2\natom 1 H 1.0 0.0 0.0 1 0\natom 2 H 0.0 1.0 0.0 2 0 0\n",
+         " atom 2 H 0.0 1.0 0.0 2 0 0\n", "atom 2 lists atom 0 twice"},
+    };
+    for (const twice_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder f;
+        write_file(f / "twice.mol", c.atoms + tables);
+        write_file(f / "twice.ato", "the user's work\n");
+        const auto r = f.molbuild({"twice"}, "");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("\nmolbuild> " + f.with_separator() + "twice.ato not written: " + c.named +
+                                " - list each partner once\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("own partner"), std::string::npos) << r.output;
+        EXPECT_EQ(read_file(f / "twice.ato"), "the user's work\n");
+        EXPECT_NE(read_file(f / "twice.mol").find(c.rewritten), std::string::npos) << read_file(f / "twice.mol");
+        EXPECT_EQ(testing::names_in(f.path()), (std::vector<std::string>{"hostcmds.txt", "twice.ato", "twice.mol"}));
+    }
+}
+
 TEST(MolbuildProgram, BondsListedOnOneAtomAreNotRestrainedAgain) {
     // Carbons 1.5 A apart at 110 degrees: across an angle 2 * 1.5 * sin 55,
     // along the anti zigzag of four atoms as in butane.
