@@ -339,6 +339,17 @@ std::string write_failure(const std::string& file) {
     return error != 0 ? system_error_text(error) : "the graphics library did not finish it";
 }
 
+// Points the descriptors `fds` at /dev/null, so that what the library
+// writes there goes nowhere and what it reads there is empty; false when
+// /dev/null cannot be opened.
+bool point_at_null(const std::vector<int>& fds) {
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) return false;
+    for (const int fd : fds) ::dup2(null, fd);
+    ::close(null);
+    return true;
+}
+
 // What became of a device that finish_apart closed.
 struct apart_result {
     bool finished = false;  // the child finished the picture
@@ -388,13 +399,7 @@ apart_result finish_apart(const open_device& d) {
     ::close(report[0]);
     if (got != static_cast<ssize_t>(sizeof lost)) lost = 0;
     bool finished = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null >= 0) {
-        for (const int fd : d.library_files) ::dup2(null, fd);
-        ::close(null);
-    } else {
-        finished = false;  // the second finish goes into the file, which is then dropped
-    }
+    if (!point_at_null(d.library_files)) finished = false;  // the second finish goes into the file, which is then dropped
     cpgclos();
     return {finished, lost, 0};
 }
@@ -488,6 +493,21 @@ std::string pgend() {
     // Nor may the library's own end finish a device left open.
     if (!left_open && device_is_open()) cpgend();
     return failure;
+}
+
+void drop_pictures() {
+    bool left_open = false;
+    for (auto& d : devices()) {
+        cpgslct(d.id);
+        // The library finishes these pictures as it closes them and may not
+        // survive a failed write: they are finished into /dev/null, or else
+        // left open.
+        if (d.type->finish_apart && !point_at_null(d.library_files)) left_open = true;
+        else cpgclos();
+        if (d.picture) d.picture->abandon();
+    }
+    devices().clear();
+    if (!left_open && device_is_open()) cpgend();
 }
 
 bool pgnoto(std::string_view routine) {

@@ -54,6 +54,14 @@ void page();
 // that file could not take is dropped with the system's reason.
 std::string pgend();
 
+// Closes every open device without putting its picture in place, for a run
+// that stops before its pictures are finished: the file of each picture's
+// name stays as it was and no temporary file is left.  PostScript and EPS
+// pictures, which the library finishes as it closes them, are finished into
+// /dev/null (a device for which /dev/null cannot be opened stays open in
+// the library).
+void drop_pictures();
+
 // PGPLOT's no-device check: true (with a warning naming `routine`) when no
 // device is open.
 bool pgnoto(std::string_view routine);

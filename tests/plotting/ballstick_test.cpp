@@ -260,6 +260,29 @@ TEST(Ballstick, DrawsUpTo15000AtomsAndRefusesAFileHoldingMore) {
     }
 }
 
+// A run that stops after the device is open (here the frame buffer's
+// memory does not come) draws no picture: the earlier picture of that name
+// stays byte for byte and no temporary file is left.
+TEST(Ballstick, ARunThatStopsKeepsTheEarlierPictureByteForByte) {
+    for (const std::string type : {"png", "cps"}) {
+        SCOPED_TRACE(type);
+        temp_folder dir;
+        scene_files f;
+        f.atoms = atom_file({{"A", 0, 0, 0, 1.0, 1, 0, 0}});
+        f.device = "p/" + type;
+        const std::string file = type == "png" ? "p.png" : "p.ps";
+        ASSERT_EQ(run_ballstick(dir, f).status, 0);
+        const std::string earlier = read_file(dir / file);
+        const auto names = names_in(dir.path());
+        const auto r = run_program(program_path("ballstick"), {}, "params.txt\n", dir.path(),
+                                   preloading("librefuse_large_calloc.so"));
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("\n Sorry, the software buffer is too small !\n"), std::string::npos) << r.output;
+        EXPECT_TRUE(read_file(dir / file) == earlier) << "the earlier picture stays";
+        EXPECT_EQ(names_in(dir.path()), names) << "no temporary file is left";
+    }
+}
+
 TEST(Ballstick, MoreThan300000BondsStopTheProgram) {
     temp_folder dir;
     scene_files f;

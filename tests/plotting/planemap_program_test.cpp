@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sys/stat.h>
 
 #include "tests/plotting/coefficient_fixtures.h"
@@ -75,7 +76,7 @@ TEST(Planemap, GreyPanelOfTheSecondLegendreTermShowsOnePlusHalfP2) {
     EXPECT_GT(checked, 5000);
 }
 
-TEST(Planemap, ReadsWhatThePlotFileHoldsAndKeepsFinishedPanels) {
+TEST(Planemap, ReadsWhatThePlotFileHolds) {
     temp_folder dir;
     const std::string set = legendre_set(dir);
     // Holes on their own lines, none when there are none.
@@ -87,24 +88,71 @@ TEST(Planemap, ReadsWhatThePlotFileHoldsAndKeepsFinishedPanels) {
         ASSERT_EQ(r.status, 0) << holes.size() << " holes\n" << r.output;
         EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos);
     }
+}
 
-    // Two panels side by side, the file ending after the first.
-    plot_values v = grey_map(set);
-    v.values["nplotxy"] = "2 1";
-    v.values["aspect"] = "0.5";
-    write_plot_file(dir / "two.plot2d.txt", "plot2d", v);
-    const std::string text = read_file(dir / "two.plot2d.txt");
-    write_file(dir / "two.plot2d.txt", text.substr(0, text.rfind(".YLMFIT.h01")));
-    const auto r = run_plotting("planemap", dir, "two.plot2d.txt", "two.png/png");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("planemap> The parameter file two.plot2d.txt ends too early: no answer to \"Use only "
-                            "l1=0 (0) and/or l2=0 (0)?\""),
-              std::string::npos)
-        << r.output;
-    const png_picture p = read_png((dir / "two.png").string());
-    const auto greys = find_blobs(p, [](const rgb& c) { return c.r > 100 && c.r == c.g && c.g == c.b; });
-    ASSERT_FALSE(greys.empty()) << "the first panel is kept";
-    EXPECT_LT(greys[0].cx(), p.width / 2.0);
+// A run that stops after its device is open draws no picture, even after a
+// finished panel: the earlier picture of that name stays byte for byte, the
+// random state is not moved on, and no temporary file is left.  The run
+// stops where its parameter file ends (in the middle of the front end's
+// questions, or after the first of two panels), or where the console ends
+// at the question for the colour table's name.  PostScript and EPS, which
+// the library finishes as it closes them and on which it aborts when that
+// write fails, the same, also under a file-size limit.
+TEST(Planemap, ARunThatStopsKeepsTheEarlierPictureByteForByte) {
+    struct case_ {
+        std::string what, device, file, message;
+        std::function<void(plot_values&)> change;            // none: the earlier picture's values
+        std::function<std::string(const std::string&)> cut;  // none: the whole file
+        std::size_t limit = 0;                                // a file-size limit on the run that stops
+    };
+    const auto first_lines = [](std::size_t n) {
+        return [n](const std::string& text) {
+            std::size_t end = 0;
+            for (std::size_t k = 0; k < n; ++k) end = text.find('\n', end) + 1;
+            return text.substr(0, end);
+        };
+    };
+    const std::string no_answers = "\nInput/output error: the plotting parameter file has no more answers\n";
+    const auto colour_7 = [](plot_values& v) { v.values["colour"] = "7"; };
+    const auto two_panels = [](plot_values& v) {
+        v.values["nplotxy"] = "2 1";
+        v.values["aspect"] = "0.5";
+    };
+    const auto first_panel = [](const std::string& text) { return text.substr(0, text.rfind(".YLMFIT.h01")); };
+    const std::string no_second_panel =
+        "planemap> The parameter file m.plot2d.txt ends too early: no answer to \"Use only l1=0 (0) and/or l2=0 (0)?\"";
+    for (const case_& c :
+         {case_{"22 lines", "p.png/png", "p.png", no_answers, {}, first_lines(22)},
+          case_{"22 lines", "p/cps", "p.ps", no_answers, {}, first_lines(22)},
+          case_{"22 lines", "p/eps", "p.eps", no_answers, {}, first_lines(22)},
+          case_{"22 lines", "p/pdf", "p.pdf", no_answers, {}, first_lines(22)},
+          case_{"one of two panels", "p.png/png", "p.png", no_second_panel, two_panels, first_panel},
+          case_{"one of two panels", "p/cps", "p.ps", no_second_panel, two_panels, first_panel, 8192},
+          case_{"one of two panels", "p/eps", "p.eps", no_second_panel, two_panels, first_panel, 8192},
+          case_{"colour table", "p.png/png", "p.png", "\nEnd of input at the console - program stops.\n", colour_7, {}},
+          case_{"colour table", "p/vcps", "p.ps", "\nEnd of input at the console - program stops.\n", colour_7, {}}}) {
+        SCOPED_TRACE(c.what + " " + c.device);
+        temp_folder dir;
+        // The earlier picture, drawn by a whole run.
+        plot_values v = grey_map(legendre_set(dir));
+        const auto whole = draw(dir, v, c.device);
+        ASSERT_EQ(whole.status, 0) << whole.output;
+        const std::string earlier = read_file(dir / c.file);
+        const std::string state = read_file(dir / "randomno.dat");
+        if (c.change) c.change(v);
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", v);
+        if (c.cut) write_file(dir / "m.plot2d.txt", c.cut(read_file(dir / "m.plot2d.txt")));
+        const auto names = names_in(dir.path());
+
+        const std::string answers = "m.plot2d.txt\n" + c.device + "\n";
+        const auto r = c.limit > 0 ? run_program_limited(c.limit, program_path("planemap"), {}, answers, dir.path())
+                                   : run_program(program_path("planemap"), {}, answers, dir.path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(read_file(dir / c.file) == earlier) << "the earlier picture stays";
+        EXPECT_EQ(read_file(dir / "randomno.dat"), state);
+        EXPECT_EQ(names_in(dir.path()), names) << "no temporary file is left";
+    }
 }
 
 TEST(Planemap, RefusesBeforeOpeningTheDevice) {
