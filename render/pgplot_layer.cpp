@@ -253,12 +253,20 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
             warn("Cannot write the picture " + target + ": " + fault);
             return 0;
         }
-        picture = std::make_unique<safe_file_writer>(target, type->extension);
-        if (!picture->is_open()) {
-            warn("Cannot write the picture " + target + ": " + picture->error());
-            return 0;
-        }
-        library_device = library_name(picture->temp(), picture_folder);
+        const auto make_picture = [&](safe_file_writer::temp_name naming) {
+            picture = std::make_unique<safe_file_writer>(target, type->extension, naming);
+            if (!picture->is_open()) {
+                warn("Cannot write the picture " + target + ": " + picture->error());
+                return false;
+            }
+            library_device = library_name(picture->temp(), picture_folder);
+            return true;
+        };
+        if (!make_picture(safe_file_writer::temp_name::after_target)) return 0;
+        // The temporary name, the picture's own with 14 characters more, may
+        // be too long for the library even through its folder: a short name
+        // in the same folder serves.
+        if (library_device.empty() && !make_picture(safe_file_writer::temp_name::short_in_folder)) return 0;
         if (library_device.empty()) {
             warn("Cannot write the picture " + target + ": the graphics library cannot take the name of its " +
                  "temporary file " + picture->temp());

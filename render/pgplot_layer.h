@@ -25,8 +25,9 @@ namespace suite::pgplot {
 // `device` is "file/TYPE", "/TYPE" or "?"; "?" (or an empty text) asks the
 // device question on the console, reading one line at a time so the rest of
 // standard input stays for the program.  A file device draws its picture
-// into a temporary file beside the file named, which pgend puts in place; a
-// folder where that file cannot be made, or a picture name (with its
+// into a temporary file beside the file named (a short name in the same
+// folder when the library could not take the usual one), which pgend puts in
+// place; a folder where that file cannot be made, or a picture name (with its
 // extension) of more than 256 characters, refuses the device.  The device's
 // page is divided into nxsub by nysub panels.  On success the standard colours are set (index 0
 // the background, 1 the foreground, 2-15 PGPLOT's standard hues) and the

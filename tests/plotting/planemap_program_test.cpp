@@ -229,17 +229,6 @@ TEST(Planemap, NamesOf256CharactersAreUsedAnd257Refused) {
                 EXPECT_NE(r.output.find(" Read    40 points from file " + coefficients + "\n"), std::string::npos)
                     << r.output;
                 EXPECT_TRUE(std::filesystem::exists(picture));
-                if (k == kind::picture && c.type == "/png") {
-                    // The same picture as under a short name, pixel for pixel.
-                    const auto again = run_plotting("planemap", dir, params, (dir / "short").string() + c.type);
-                    ASSERT_EQ(again.status, 0) << again.output;
-                    const png_picture long_named = read_png(picture), short_named = read_png((dir / "short.png").string());
-                    EXPECT_GT(long_named.width, 0);
-                    EXPECT_EQ(long_named.width, short_named.width);
-                    EXPECT_EQ(long_named.height, short_named.height);
-                    EXPECT_TRUE(long_named.bytes == short_named.bytes);
-                    std::filesystem::remove(dir / "short.png");
-                }
             } else {
                 EXPECT_EQ(r.status, 1) << r.output;
                 EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
@@ -252,6 +241,59 @@ TEST(Planemap, NamesOf256CharactersAreUsedAnd257Refused) {
                 EXPECT_EQ(names_in(p.parent_path()),
                           length == 256 ? std::vector<std::string>{p.filename().string()} : std::vector<std::string>{});
             }
+        }
+    }
+}
+
+// A folder under `dir` named, from `dir`, by exactly `length` characters
+// with its final separator (each name in it at most 100 characters).
+std::string relative_folder(const temp_folder& dir, std::size_t length) {
+    std::string folder;
+    while (folder.size() < length) {
+        const std::size_t rest = length - folder.size() - 1;  // before the next "/"
+        folder.append(rest <= 100 ? rest : std::min<std::size_t>(100, rest - 2), 'd');
+        folder += '/';
+    }
+    std::filesystem::create_directories(dir / folder);
+    return folder;
+}
+
+// Every picture name of up to 256 characters names its picture, however the
+// name is split between folder and file part: a long file part in a short
+// folder, whose temporary name (the picture's own and 14 characters more)
+// the library could not take, as well as a long folder.  The picture is the
+// one drawn under a short name, pixel for pixel (PostScript whole, to its
+// end mark), and nothing else is left beside it.
+TEST(Planemap, APictureNameOf256CharactersIsDrawnWhateverItsSplit) {
+    struct case_ {
+        std::size_t stem;  // the file part without its extension
+        std::string type, extension;
+    };
+    for (const case_& c : {case_{1, "/png", ".png"}, case_{200, "/png", ".png"}, case_{242, "/png", ".png"},
+                           case_{250, "/png", ".png"}, case_{1, "/cps", ".ps"}, case_{250, "/cps", ".ps"},
+                           case_{250, "/svg", ".svg"}}) {
+        SCOPED_TRACE(std::to_string(c.stem) + c.type);
+        temp_folder dir;
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+        const std::string folder = relative_folder(dir, 256 - c.stem - c.extension.size());
+        const std::string picture = folder + std::string(c.stem, 'f') + c.extension;
+        ASSERT_EQ(picture.size(), 256u);
+        const auto r = run_plotting("planemap", dir, "m.plot2d.txt", picture + c.type);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(names_in(dir / folder), std::vector<std::string>{picture.substr(folder.size())});
+        const auto again = run_plotting("planemap", dir, "m.plot2d.txt", "short" + c.type);
+        ASSERT_EQ(again.status, 0) << again.output;
+        if (c.type == "/png") {
+            const png_picture long_named = read_png((dir / picture).string());
+            const png_picture short_named = read_png((dir / "short.png").string());
+            EXPECT_GT(long_named.width, 0);
+            EXPECT_EQ(long_named.width, short_named.width);
+            EXPECT_EQ(long_named.height, short_named.height);
+            EXPECT_TRUE(long_named.bytes == short_named.bytes);
+        } else {
+            const std::string text = read_file(dir / picture);
+            EXPECT_TRUE(text.ends_with(c.type == "/cps" ? "%%EOF\n" : "</svg>\n"));
+            EXPECT_EQ(text.size(), read_file(dir / ("short" + c.extension)).size());
         }
     }
 }
