@@ -246,6 +246,13 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     folder_handle picture_folder;
     std::string library_device;
     if (type->extension) {
+        // A name whose file part is nothing, "." or ".." is a folder's, which
+        // the extension would turn into a hidden file's ("sub/" into
+        // "sub/.png").  Only a bare "/TYPE" takes the library's own name.
+        if (!file.empty() && names_folder_part(std::string_view(file).substr(file.rfind('/') + 1))) {
+            warn("Cannot write the picture: \"" + file + "\" names a folder, not a file");
+            return 0;
+        }
         const std::string target = with_extension(file.empty() ? "pgplot" : file, type->extension);
         // The extension may make the name too long to be a file's: refused,
         // never cut (a shorter name would be another file).

@@ -306,6 +306,30 @@ TEST(Ballstick, TheWholeDeviceTextIsTaken) {
     EXPECT_TRUE(std::filesystem::exists(dir / "abcdef.png"));
 }
 
+// A device text whose picture name is a folder's (its file part nothing,
+// "." or "..") is refused, naming it so: ballstick takes its device from
+// its parameter file, so the run ends with status 1 and writes nothing.
+TEST(Ballstick, AFolderGivenAsThePictureEndsTheRunAndWritesNothing) {
+    struct case_ {
+        std::string device, folder;  // the folder named, as the message gives it
+    };
+    for (const case_& c : {case_{"sub//png", "sub/"}, case_{"sub/./png", "sub/."}, case_{"sub/../cps", "sub/.."},
+                           case_{"./png", "."}, case_{"../png", ".."}, case_{"\"sub/\"/png", "sub/"}}) {
+        SCOPED_TRACE(c.device);
+        temp_folder dir;
+        std::filesystem::create_directory(dir / "sub");
+        scene_files f;
+        f.device = c.device;
+        const auto r = run_ballstick(dir, f);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("\n%PGPLOT, Cannot write the picture: \"" + c.folder + "\" names a folder, not a file\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"atoms.pgpa", "bonds.pgpb", "params.txt", "sub"}));
+        EXPECT_TRUE(names_in(dir / "sub").empty());
+    }
+}
+
 // The picture goes in place only when whole: PostScript cut short by a
 // file-size limit (on which the library aborts) ends the run with an error
 // and leaves nothing; a symbolic link of the picture's name is replaced, not

@@ -298,6 +298,36 @@ TEST(Planemap, APictureNameOf256CharactersIsDrawnWhateverItsSplit) {
     }
 }
 
+// A picture name whose file part is nothing, "." or ".." names a folder: the
+// device is refused, naming it so, nothing is written, and the device
+// question comes again.  A bare type takes the library's own name.
+TEST(Planemap, AFolderGivenAsThePictureIsRefusedAndTheDeviceAskedAgain) {
+    struct case_ {
+        std::string device, folder;  // the folder named, as the message gives it
+    };
+    for (const case_& c : {case_{"sub//png", "sub/"}, case_{"sub/./png", "sub/."}, case_{"sub/../png", "sub/.."},
+                           case_{"./png", "."}, case_{"../png", ".."}, case_{"//png", "/"}, case_{"./cps", "."},
+                           case_{"\"sub/\"/png", "sub/"}, case_{" \"..\" /svg", ".."}}) {
+        SCOPED_TRACE(c.device);
+        temp_folder dir;
+        std::filesystem::create_directory(dir / "sub");
+        const auto r = draw(dir, grey_map(legendre_set(dir)), c.device + "\np.png/png");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Graphics device/type (? to see list, default /NULL): %PGPLOT, Cannot write the "
+                                "picture: \"" + c.folder + "\" names a folder, not a file\n"
+                                "Graphics device/type (? to see list, default /NULL): "),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "p.png", "randomno.dat",
+                                                                   "run.YLMFIT.h01", "sub"}));
+        EXPECT_TRUE(names_in(dir / "sub").empty());
+    }
+    temp_folder dir;
+    const auto r = draw(dir, grey_map(legendre_set(dir)), "/png");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_png((dir / "pgplot.png").string()).width, 600);
+}
+
 // g = 1 + 0.5 P2(cos thetal) does not depend on the other four angles, so
 // angles of many turns (their sums pass the largest float) draw the map of
 // angles 0; coefficients too large for single precision stop the run
