@@ -157,14 +157,13 @@ constexpr std::size_t entry_name_max = NAME_MAX;
 
 // A mkstemp pattern for a file beside `target`: the target's name followed by
 // `suffix` (XXXXXX, then any ending for mkstemps to keep), the name cut so
-// that the whole still fits a folder entry.
-std::vector<char> beside(const std::string& target, std::string_view suffix) {
+// that the whole still fits a folder entry; with `keep_name` false, `suffix`
+// alone in the target's folder.
+std::vector<char> beside(const std::string& target, std::string_view suffix, bool keep_name = true) {
     const auto slash = target.rfind('/');
     const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t name_length = target.size() - name_at;
-    std::vector<char> buf(target.begin(),
-                          target.begin() + static_cast<std::ptrdiff_t>(
-                                               name_at + std::min(name_length, entry_name_max - suffix.size())));
+    const std::size_t name_length = keep_name ? std::min(target.size() - name_at, entry_name_max - suffix.size()) : 0;
+    std::vector<char> buf(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(name_at + name_length));
     buf.insert(buf.end(), suffix.begin(), suffix.end());
     buf.push_back('\0');
     return buf;
@@ -172,9 +171,11 @@ std::vector<char> beside(const std::string& target, std::string_view suffix) {
 
 }  // namespace
 
-safe_file_writer::safe_file_writer(std::string target, std::string_view temp_ending)
+safe_file_writer::safe_file_writer(std::string target, std::string_view temp_ending, temp_name naming)
     : target_(std::move(target)), out_(nullptr) {
-    std::vector<char> buf = beside(target_, ".tmpXXXXXX" + std::string(temp_ending));
+    std::string suffix = ".tmpXXXXXX";
+    suffix += temp_ending;
+    std::vector<char> buf = beside(target_, suffix, naming == temp_name::after_target);
     // Made and listed at one stroke, so that an interrupt removes it.
     signals_held hold;
     fd_ = ::mkstemps(buf.data(), static_cast<int>(temp_ending.size()));

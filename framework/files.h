@@ -57,10 +57,17 @@ std::string system_error_text(int error_number);
 // created under the user's file-creation mask.
 class safe_file_writer {
 public:
+    // How the temporary file is named: after its target (the target's name,
+    // cut to fit a folder entry, then ".tmpXXXXXX"), or short (".tmpXXXXXX"
+    // alone in the target's folder), for a library that cannot take a name
+    // as long as the target's and 14 characters more.
+    enum class temp_name { after_target, short_in_folder };
+
     // The temporary name ends with `temp_ending` when one is given (for a
     // library that writes the file itself and adds its type's extension to
     // a name without it).
-    explicit safe_file_writer(std::string target, std::string_view temp_ending = {});
+    explicit safe_file_writer(std::string target, std::string_view temp_ending = {},
+                              temp_name naming = temp_name::after_target);
     ~safe_file_writer();
     safe_file_writer(const safe_file_writer&) = delete;
     safe_file_writer& operator=(const safe_file_writer&) = delete;

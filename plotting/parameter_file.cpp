@@ -71,7 +71,9 @@ void extra_lines_and_texts(run_context& ctx, parameter_file& params) {
     }
 }
 
-device_session::~device_session() { close(); }
+device_session::~device_session() {
+    if (open_) pgplot::drop_pictures();
+}
 
 void device_session::open(run_context& ctx, std::string_view device) {
     if (pgplot::pgbegin(ctx.con, device, 1, 1) != 1) stop_program("");

@@ -72,8 +72,9 @@ void refuse_unfit_name(const run_context& ctx, std::string_view program, std::st
 // the count of texts, each a record x y size and a text line.
 void extra_lines_and_texts(run_context& ctx, parameter_file& params);
 
-// Closes the graphics device when it goes, so that a program that stops
-// after opening it keeps the panels it finished.
+// Closes the graphics device when it goes.  A program that stops after
+// opening it (or leaves by an exception) drops its picture: the earlier file
+// of that name stays as it was, and no temporary file is left.
 class device_session {
 public:
     device_session() = default;

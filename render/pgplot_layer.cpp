@@ -246,6 +246,13 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
     folder_handle picture_folder;
     std::string library_device;
     if (type->extension) {
+        // A name whose file part is nothing, "." or ".." is a folder's, which
+        // the extension would turn into a hidden file's ("sub/" into
+        // "sub/.png").  Only a bare "/TYPE" takes the library's own name.
+        if (!file.empty() && names_folder_part(std::string_view(file).substr(file.rfind('/') + 1))) {
+            warn("Cannot write the picture: \"" + file + "\" names a folder, not a file");
+            return 0;
+        }
         const std::string target = with_extension(file.empty() ? "pgplot" : file, type->extension);
         // The extension may make the name too long to be a file's: refused,
         // never cut (a shorter name would be another file).
@@ -253,12 +260,20 @@ int open_named(std::string_view device_text, int nxsub, int nysub) {
             warn("Cannot write the picture " + target + ": " + fault);
             return 0;
         }
-        picture = std::make_unique<safe_file_writer>(target, type->extension);
-        if (!picture->is_open()) {
-            warn("Cannot write the picture " + target + ": " + picture->error());
-            return 0;
-        }
-        library_device = library_name(picture->temp(), picture_folder);
+        const auto make_picture = [&](safe_file_writer::temp_name naming) {
+            picture = std::make_unique<safe_file_writer>(target, type->extension, naming);
+            if (!picture->is_open()) {
+                warn("Cannot write the picture " + target + ": " + picture->error());
+                return false;
+            }
+            library_device = library_name(picture->temp(), picture_folder);
+            return true;
+        };
+        if (!make_picture(safe_file_writer::temp_name::after_target)) return 0;
+        // The temporary name, the picture's own with 14 characters more, may
+        // be too long for the library even through its folder: a short name
+        // in the same folder serves.
+        if (library_device.empty() && !make_picture(safe_file_writer::temp_name::short_in_folder)) return 0;
         if (library_device.empty()) {
             warn("Cannot write the picture " + target + ": the graphics library cannot take the name of its " +
                  "temporary file " + picture->temp());
@@ -339,6 +354,17 @@ std::string write_failure(const std::string& file) {
     return error != 0 ? system_error_text(error) : "the graphics library did not finish it";
 }
 
+// Points the descriptors `fds` at /dev/null, so that what the library
+// writes there goes nowhere and what it reads there is empty; false when
+// /dev/null cannot be opened.
+bool point_at_null(const std::vector<int>& fds) {
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) return false;
+    for (const int fd : fds) ::dup2(null, fd);
+    ::close(null);
+    return true;
+}
+
 // What became of a device that finish_apart closed.
 struct apart_result {
     bool finished = false;  // the child finished the picture
@@ -388,13 +414,7 @@ apart_result finish_apart(const open_device& d) {
     ::close(report[0]);
     if (got != static_cast<ssize_t>(sizeof lost)) lost = 0;
     bool finished = done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null >= 0) {
-        for (const int fd : d.library_files) ::dup2(null, fd);
-        ::close(null);
-    } else {
-        finished = false;  // the second finish goes into the file, which is then dropped
-    }
+    if (!point_at_null(d.library_files)) finished = false;  // the second finish goes into the file, which is then dropped
     cpgclos();
     return {finished, lost, 0};
 }
@@ -488,6 +508,21 @@ std::string pgend() {
     // Nor may the library's own end finish a device left open.
     if (!left_open && device_is_open()) cpgend();
     return failure;
+}
+
+void drop_pictures() {
+    bool left_open = false;
+    for (auto& d : devices()) {
+        cpgslct(d.id);
+        // The library finishes these pictures as it closes them and may not
+        // survive a failed write: they are finished into /dev/null, or else
+        // left open.
+        if (d.type->finish_apart && !point_at_null(d.library_files)) left_open = true;
+        else cpgclos();
+        if (d.picture) d.picture->abandon();
+    }
+    devices().clear();
+    if (!left_open && device_is_open()) cpgend();
 }
 
 bool pgnoto(std::string_view routine) {

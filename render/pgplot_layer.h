@@ -25,14 +25,17 @@ namespace suite::pgplot {
 // `device` is "file/TYPE", "/TYPE" or "?"; "?" (or an empty text) asks the
 // device question on the console, reading one line at a time so the rest of
 // standard input stays for the program.  A file device draws its picture
-// into a temporary file beside the file named, which pgend puts in place; a
-// folder where that file cannot be made, or a picture name (with its
-// extension) of more than 256 characters, refuses the device.  The device's
-// page is divided into nxsub by nysub panels.  On success the standard colours are set (index 0
-// the background, 1 the foreground, 2-15 PGPLOT's standard hues) and the
-// library's page prompt is off, so it never reads standard input.  Returns 1
-// when the device is open, otherwise a value other than 1 (a message has been
-// printed).
+// into a temporary file beside the file named (a short name in the same
+// folder when the library could not take the usual one), which pgend puts in
+// place; a folder where that file cannot be made, a picture name (with its
+// extension) of more than 256 characters, or one whose file part is nothing,
+// "." or ".." (a folder's name) refuses the device.  A bare "/TYPE" draws
+// into the library's own name, pgplot with the type's extension.  The
+// device's page is divided into nxsub by nysub panels.  On success the
+// standard colours are set (index 0 the background, 1 the foreground, 2-15
+// PGPLOT's standard hues) and the library's page prompt is off, so it never
+// reads standard input.  Returns 1 when the device is open, otherwise a
+// value other than 1 (a message has been printed).
 int pgbegin(console& con, std::string_view device, int nxsub, int nysub);
 
 // PGPLOT's pgpage: begins the next page (the first page after paper()).
@@ -53,6 +56,14 @@ void page();
 // temporary file of its own, is watched (page_store.h): a picture whose page
 // that file could not take is dropped with the system's reason.
 std::string pgend();
+
+// Closes every open device without putting its picture in place, for a run
+// that stops before its pictures are finished: the file of each picture's
+// name stays as it was and no temporary file is left.  PostScript and EPS
+// pictures, which the library finishes as it closes them, are finished into
+// /dev/null (a device for which /dev/null cannot be opened stays open in
+// the library).
+void drop_pictures();
 
 // PGPLOT's no-device check: true (with a warning naming `routine`) when no
 // device is open.

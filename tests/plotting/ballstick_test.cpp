@@ -260,6 +260,29 @@ TEST(Ballstick, DrawsUpTo15000AtomsAndRefusesAFileHoldingMore) {
     }
 }
 
+// A run that stops after the device is open (here the frame buffer's
+// memory does not come) draws no picture: the earlier picture of that name
+// stays byte for byte and no temporary file is left.
+TEST(Ballstick, ARunThatStopsKeepsTheEarlierPictureByteForByte) {
+    for (const std::string type : {"png", "cps"}) {
+        SCOPED_TRACE(type);
+        temp_folder dir;
+        scene_files f;
+        f.atoms = atom_file({{"A", 0, 0, 0, 1.0, 1, 0, 0}});
+        f.device = "p/" + type;
+        const std::string file = type == "png" ? "p.png" : "p.ps";
+        ASSERT_EQ(run_ballstick(dir, f).status, 0);
+        const std::string earlier = read_file(dir / file);
+        const auto names = names_in(dir.path());
+        const auto r = run_program(program_path("ballstick"), {}, "params.txt\n", dir.path(),
+                                   preloading("librefuse_large_calloc.so"));
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("\n Sorry, the software buffer is too small !\n"), std::string::npos) << r.output;
+        EXPECT_TRUE(read_file(dir / file) == earlier) << "the earlier picture stays";
+        EXPECT_EQ(names_in(dir.path()), names) << "no temporary file is left";
+    }
+}
+
 TEST(Ballstick, MoreThan300000BondsStopTheProgram) {
     temp_folder dir;
     scene_files f;
@@ -281,6 +304,30 @@ TEST(Ballstick, TheWholeDeviceTextIsTaken) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(" abcdef.png/png\n"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "abcdef.png"));
+}
+
+// A device text whose picture name is a folder's (its file part nothing,
+// "." or "..") is refused, naming it so: ballstick takes its device from
+// its parameter file, so the run ends with status 1 and writes nothing.
+TEST(Ballstick, AFolderGivenAsThePictureEndsTheRunAndWritesNothing) {
+    struct case_ {
+        std::string device, folder;  // the folder named, as the message gives it
+    };
+    for (const case_& c : {case_{"sub//png", "sub/"}, case_{"sub/./png", "sub/."}, case_{"sub/../cps", "sub/.."},
+                           case_{"./png", "."}, case_{"../png", ".."}, case_{"\"sub/\"/png", "sub/"}}) {
+        SCOPED_TRACE(c.device);
+        temp_folder dir;
+        std::filesystem::create_directory(dir / "sub");
+        scene_files f;
+        f.device = c.device;
+        const auto r = run_ballstick(dir, f);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("\n%PGPLOT, Cannot write the picture: \"" + c.folder + "\" names a folder, not a file\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"atoms.pgpa", "bonds.pgpb", "params.txt", "sub"}));
+        EXPECT_TRUE(names_in(dir / "sub").empty());
+    }
 }
 
 // The picture goes in place only when whole: PostScript cut short by a

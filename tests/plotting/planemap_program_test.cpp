@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sys/stat.h>
 
 #include "tests/plotting/coefficient_fixtures.h"
@@ -75,7 +76,7 @@ TEST(Planemap, GreyPanelOfTheSecondLegendreTermShowsOnePlusHalfP2) {
     EXPECT_GT(checked, 5000);
 }
 
-TEST(Planemap, ReadsWhatThePlotFileHoldsAndKeepsFinishedPanels) {
+TEST(Planemap, ReadsWhatThePlotFileHolds) {
     temp_folder dir;
     const std::string set = legendre_set(dir);
     // Holes on their own lines, none when there are none.
@@ -87,24 +88,71 @@ TEST(Planemap, ReadsWhatThePlotFileHoldsAndKeepsFinishedPanels) {
         ASSERT_EQ(r.status, 0) << holes.size() << " holes\n" << r.output;
         EXPECT_NE(r.output.find(" Extra lines? (>0 = number of, 0 = no)\n Extra text? (>0 = number of, 0 = no)\n"), std::string::npos);
     }
+}
 
-    // Two panels side by side, the file ending after the first.
-    plot_values v = grey_map(set);
-    v.values["nplotxy"] = "2 1";
-    v.values["aspect"] = "0.5";
-    write_plot_file(dir / "two.plot2d.txt", "plot2d", v);
-    const std::string text = read_file(dir / "two.plot2d.txt");
-    write_file(dir / "two.plot2d.txt", text.substr(0, text.rfind(".YLMFIT.h01")));
-    const auto r = run_plotting("planemap", dir, "two.plot2d.txt", "two.png/png");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("planemap> The parameter file two.plot2d.txt ends too early: no answer to \"Use only "
-                            "l1=0 (0) and/or l2=0 (0)?\""),
-              std::string::npos)
-        << r.output;
-    const png_picture p = read_png((dir / "two.png").string());
-    const auto greys = find_blobs(p, [](const rgb& c) { return c.r > 100 && c.r == c.g && c.g == c.b; });
-    ASSERT_FALSE(greys.empty()) << "the first panel is kept";
-    EXPECT_LT(greys[0].cx(), p.width / 2.0);
+// A run that stops after its device is open draws no picture, even after a
+// finished panel: the earlier picture of that name stays byte for byte, the
+// random state is not moved on, and no temporary file is left.  The run
+// stops where its parameter file ends (in the middle of the front end's
+// questions, or after the first of two panels), or where the console ends
+// at the question for the colour table's name.  PostScript and EPS, which
+// the library finishes as it closes them and on which it aborts when that
+// write fails, the same, also under a file-size limit.
+TEST(Planemap, ARunThatStopsKeepsTheEarlierPictureByteForByte) {
+    struct case_ {
+        std::string what, device, file, message;
+        std::function<void(plot_values&)> change;            // none: the earlier picture's values
+        std::function<std::string(const std::string&)> cut;  // none: the whole file
+        std::size_t limit = 0;                                // a file-size limit on the run that stops
+    };
+    const auto first_lines = [](std::size_t n) {
+        return [n](const std::string& text) {
+            std::size_t end = 0;
+            for (std::size_t k = 0; k < n; ++k) end = text.find('\n', end) + 1;
+            return text.substr(0, end);
+        };
+    };
+    const std::string no_answers = "\nInput/output error: the plotting parameter file has no more answers\n";
+    const auto colour_7 = [](plot_values& v) { v.values["colour"] = "7"; };
+    const auto two_panels = [](plot_values& v) {
+        v.values["nplotxy"] = "2 1";
+        v.values["aspect"] = "0.5";
+    };
+    const auto first_panel = [](const std::string& text) { return text.substr(0, text.rfind(".YLMFIT.h01")); };
+    const std::string no_second_panel =
+        "planemap> The parameter file m.plot2d.txt ends too early: no answer to \"Use only l1=0 (0) and/or l2=0 (0)?\"";
+    for (const case_& c :
+         {case_{"22 lines", "p.png/png", "p.png", no_answers, {}, first_lines(22)},
+          case_{"22 lines", "p/cps", "p.ps", no_answers, {}, first_lines(22)},
+          case_{"22 lines", "p/eps", "p.eps", no_answers, {}, first_lines(22)},
+          case_{"22 lines", "p/pdf", "p.pdf", no_answers, {}, first_lines(22)},
+          case_{"one of two panels", "p.png/png", "p.png", no_second_panel, two_panels, first_panel},
+          case_{"one of two panels", "p/cps", "p.ps", no_second_panel, two_panels, first_panel, 8192},
+          case_{"one of two panels", "p/eps", "p.eps", no_second_panel, two_panels, first_panel, 8192},
+          case_{"colour table", "p.png/png", "p.png", "\nEnd of input at the console - program stops.\n", colour_7, {}},
+          case_{"colour table", "p/vcps", "p.ps", "\nEnd of input at the console - program stops.\n", colour_7, {}}}) {
+        SCOPED_TRACE(c.what + " " + c.device);
+        temp_folder dir;
+        // The earlier picture, drawn by a whole run.
+        plot_values v = grey_map(legendre_set(dir));
+        const auto whole = draw(dir, v, c.device);
+        ASSERT_EQ(whole.status, 0) << whole.output;
+        const std::string earlier = read_file(dir / c.file);
+        const std::string state = read_file(dir / "randomno.dat");
+        if (c.change) c.change(v);
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", v);
+        if (c.cut) write_file(dir / "m.plot2d.txt", c.cut(read_file(dir / "m.plot2d.txt")));
+        const auto names = names_in(dir.path());
+
+        const std::string answers = "m.plot2d.txt\n" + c.device + "\n";
+        const auto r = c.limit > 0 ? run_program_limited(c.limit, program_path("planemap"), {}, answers, dir.path())
+                                   : run_program(program_path("planemap"), {}, answers, dir.path());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_TRUE(read_file(dir / c.file) == earlier) << "the earlier picture stays";
+        EXPECT_EQ(read_file(dir / "randomno.dat"), state);
+        EXPECT_EQ(names_in(dir.path()), names) << "no temporary file is left";
+    }
 }
 
 TEST(Planemap, RefusesBeforeOpeningTheDevice) {
@@ -181,17 +229,6 @@ TEST(Planemap, NamesOf256CharactersAreUsedAnd257Refused) {
                 EXPECT_NE(r.output.find(" Read    40 points from file " + coefficients + "\n"), std::string::npos)
                     << r.output;
                 EXPECT_TRUE(std::filesystem::exists(picture));
-                if (k == kind::picture && c.type == "/png") {
-                    // The same picture as under a short name, pixel for pixel.
-                    const auto again = run_plotting("planemap", dir, params, (dir / "short").string() + c.type);
-                    ASSERT_EQ(again.status, 0) << again.output;
-                    const png_picture long_named = read_png(picture), short_named = read_png((dir / "short.png").string());
-                    EXPECT_GT(long_named.width, 0);
-                    EXPECT_EQ(long_named.width, short_named.width);
-                    EXPECT_EQ(long_named.height, short_named.height);
-                    EXPECT_TRUE(long_named.bytes == short_named.bytes);
-                    std::filesystem::remove(dir / "short.png");
-                }
             } else {
                 EXPECT_EQ(r.status, 1) << r.output;
                 EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
@@ -206,6 +243,89 @@ TEST(Planemap, NamesOf256CharactersAreUsedAnd257Refused) {
             }
         }
     }
+}
+
+// A folder under `dir` named, from `dir`, by exactly `length` characters
+// with its final separator (each name in it at most 100 characters).
+std::string relative_folder(const temp_folder& dir, std::size_t length) {
+    std::string folder;
+    while (folder.size() < length) {
+        const std::size_t rest = length - folder.size() - 1;  // before the next "/"
+        folder.append(rest <= 100 ? rest : std::min<std::size_t>(100, rest - 2), 'd');
+        folder += '/';
+    }
+    std::filesystem::create_directories(dir / folder);
+    return folder;
+}
+
+// Every picture name of up to 256 characters names its picture, however the
+// name is split between folder and file part: a long file part in a short
+// folder, whose temporary name (the picture's own and 14 characters more)
+// the library could not take, as well as a long folder.  The picture is the
+// one drawn under a short name, pixel for pixel (PostScript whole, to its
+// end mark), and nothing else is left beside it.
+TEST(Planemap, APictureNameOf256CharactersIsDrawnWhateverItsSplit) {
+    struct case_ {
+        std::size_t stem;  // the file part without its extension
+        std::string type, extension;
+    };
+    for (const case_& c : {case_{1, "/png", ".png"}, case_{200, "/png", ".png"}, case_{242, "/png", ".png"},
+                           case_{250, "/png", ".png"}, case_{1, "/cps", ".ps"}, case_{250, "/cps", ".ps"},
+                           case_{250, "/svg", ".svg"}}) {
+        SCOPED_TRACE(std::to_string(c.stem) + c.type);
+        temp_folder dir;
+        write_plot_file(dir / "m.plot2d.txt", "plot2d", grey_map(legendre_set(dir)));
+        const std::string folder = relative_folder(dir, 256 - c.stem - c.extension.size());
+        const std::string picture = folder + std::string(c.stem, 'f') + c.extension;
+        ASSERT_EQ(picture.size(), 256u);
+        const auto r = run_plotting("planemap", dir, "m.plot2d.txt", picture + c.type);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(names_in(dir / folder), std::vector<std::string>{picture.substr(folder.size())});
+        const auto again = run_plotting("planemap", dir, "m.plot2d.txt", "short" + c.type);
+        ASSERT_EQ(again.status, 0) << again.output;
+        if (c.type == "/png") {
+            const png_picture long_named = read_png((dir / picture).string());
+            const png_picture short_named = read_png((dir / "short.png").string());
+            EXPECT_GT(long_named.width, 0);
+            EXPECT_EQ(long_named.width, short_named.width);
+            EXPECT_EQ(long_named.height, short_named.height);
+            EXPECT_TRUE(long_named.bytes == short_named.bytes);
+        } else {
+            const std::string text = read_file(dir / picture);
+            EXPECT_TRUE(text.ends_with(c.type == "/cps" ? "%%EOF\n" : "</svg>\n"));
+            EXPECT_EQ(text.size(), read_file(dir / ("short" + c.extension)).size());
+        }
+    }
+}
+
+// A picture name whose file part is nothing, "." or ".." names a folder: the
+// device is refused, naming it so, nothing is written, and the device
+// question comes again.  A bare type takes the library's own name.
+TEST(Planemap, AFolderGivenAsThePictureIsRefusedAndTheDeviceAskedAgain) {
+    struct case_ {
+        std::string device, folder;  // the folder named, as the message gives it
+    };
+    for (const case_& c : {case_{"sub//png", "sub/"}, case_{"sub/./png", "sub/."}, case_{"sub/../png", "sub/.."},
+                           case_{"./png", "."}, case_{"../png", ".."}, case_{"//png", "/"}, case_{"./cps", "."},
+                           case_{"\"sub/\"/png", "sub/"}, case_{" \"..\" /svg", ".."}}) {
+        SCOPED_TRACE(c.device);
+        temp_folder dir;
+        std::filesystem::create_directory(dir / "sub");
+        const auto r = draw(dir, grey_map(legendre_set(dir)), c.device + "\np.png/png");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Graphics device/type (? to see list, default /NULL): %PGPLOT, Cannot write the "
+                                "picture: \"" + c.folder + "\" names a folder, not a file\n"
+                                "Graphics device/type (? to see list, default /NULL): "),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"m.plot2d.txt", "p.png", "randomno.dat",
+                                                                   "run.YLMFIT.h01", "sub"}));
+        EXPECT_TRUE(names_in(dir / "sub").empty());
+    }
+    temp_folder dir;
+    const auto r = draw(dir, grey_map(legendre_set(dir)), "/png");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_png((dir / "pgplot.png").string()).width, 600);
 }
 
 // g = 1 + 0.5 P2(cos thetal) does not depend on the other four angles, so

@@ -137,8 +137,7 @@ TEST(SurfacePrograms, OnlyOrbsurfTurnsTheSpheresToTheMaximum) {
 }
 
 // What the plot files hold is read where it belongs: a sweep number outside
-// 1-3 still has its angle line, the view may be given in any numbers, and
-// the panels that were finished stay on the page when the file ends early.
+// 1-3 still has its angle line, and the view may be given in any numbers.
 TEST(SurfacePrograms, ReadsEveryAnswerWhereTheFileHoldsIt) {
     temp_folder dir;
     const std::string set = falling_set(dir);
@@ -164,24 +163,51 @@ TEST(SurfacePrograms, ReadsEveryAnswerWhereTheFileHoldsIt) {
                                 "\"fifteen "),
               std::string::npos)
         << words.output;
+}
 
-    // Two panels, the file ending after the first.
-    v.values["rotelev"] = "0 0";
-    v.values["nplotxy"] = "2 1";
-    v.values["aspect"] = "0.5";
-    write_plot_file(dir / "two.plot3d.txt", "plot3d", v);
-    const std::string text = read_file(dir / "two.plot3d.txt");
-    write_file(dir / "two.plot3d.txt", text.substr(0, text.rfind(".YLMFIT.h01")));
-    const auto r = run_plotting("orbsurf", dir, "two.plot3d.txt", "two.png/png");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("orbsurf> The parameter file two.plot3d.txt ends too early: no answer to \"Type minimum "
-                            "and maximum radius to include\""),
-              std::string::npos)
-        << r.output;
-    const png_picture p = read_png((dir / "two.png").string());
-    const auto blobs = find_blobs(p, [](const rgb& c) { return c.r > 60 && c.g < 40 && c.b < 40; });
-    ASSERT_FALSE(blobs.empty()) << "the first panel is kept";
-    EXPECT_LT(blobs[0].cx(), p.width / 2.0);
+// A run that stops after its device is open, where its parameter file ends
+// (after its first 8 lines, at the radii, or after the first of two
+// panels), draws no picture: the earlier picture of that name stays byte
+// for byte and no temporary file is left.
+TEST(SurfacePrograms, ARunThatStopsKeepsTheEarlierPictureByteForByte) {
+    struct case_ {
+        std::string program, device, file;
+        bool two_panels;  // else the file's first 8 lines
+    };
+    for (const case_& c : {case_{"orbsurf", "p.png/png", "p.png", false}, case_{"isocube", "p.png/png", "p.png", false},
+                           case_{"orbsurf", "p/cps", "p.ps", false}, case_{"orbsurf", "p.png/png", "p.png", true},
+                           case_{"isocube", "p/eps", "p.eps", true}}) {
+        SCOPED_TRACE(c.program + " " + c.device + (c.two_panels ? " two panels" : " 8 lines"));
+        temp_folder dir;
+        plot_values v = scene(falling_set(dir), 1);
+        const auto whole = draw(c.program, dir, v, c.device);
+        ASSERT_EQ(whole.status, 0) << whole.output;
+        const std::string earlier = read_file(dir / c.file);
+        const std::string state = read_file(dir / "randomno.dat");
+        std::string text;
+        if (c.two_panels) {
+            v.values["nplotxy"] = "2 1";
+            v.values["aspect"] = "0.5";
+            write_plot_file(dir / "s.plot3d.txt", "plot3d", v);
+            text = read_file(dir / "s.plot3d.txt");
+            text.resize(text.rfind(".YLMFIT.h01"));
+        } else {
+            const std::vector<std::string> lines = lines_of(read_file(dir / "s.plot3d.txt"));
+            for (std::size_t k = 0; k < 8; ++k) text += lines.at(k) + "\n";
+        }
+        write_file(dir / "s.plot3d.txt", text);
+        const auto names = names_in(dir.path());
+
+        const auto r = run_plotting(c.program, dir, "s.plot3d.txt", c.device);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.program + "> The parameter file s.plot3d.txt ends too early: no answer to \"Type "
+                                "minimum and maximum radius to include\""),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(read_file(dir / c.file) == earlier) << "the earlier picture stays";
+        EXPECT_EQ(read_file(dir / "randomno.dat"), state);
+        EXPECT_EQ(names_in(dir.path()), names) << "no temporary file is left";
+    }
 }
 
 TEST(SurfacePrograms, RefusesBeforeOpeningTheDevice) {

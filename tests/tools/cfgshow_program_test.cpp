@@ -248,6 +248,23 @@ TEST_F(BallstickOutput, ABoxTooBigForBallstickEndsTheRunAndKeepsTheOldPicture) {
     EXPECT_EQ(read_file(dir / "b.png"), "the old picture\n");
 }
 
+// A ballstick that stops after opening its device (here the frame buffer's
+// memory does not come) draws no picture: the earlier picture stays byte
+// for byte, no temporary file is left, and cfgshow reports the failed viewer.
+TEST_F(BallstickOutput, ABallstickThatStopsWhileDrawingKeepsTheEarlierPicture) {
+    const std::string answers = "2\n" + first_answers + "0 0 0 0 0\n1\n0 0\nn\n";
+    ASSERT_EQ(run_cfgshow(dir.path(), dir.with_separator(), "water", answers).status, 0);
+    const std::string earlier = read_file(dir / "b.png");
+    const auto names = names_in(dir.path());
+    const auto r = run_cfgshow(dir.path(), dir.with_separator(), "water", answers,
+                               preloading("librefuse_large_calloc.so"));
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(contains(r.output, "\n Sorry, the software buffer is too small !\n")) << r.output;
+    EXPECT_TRUE(r.output.ends_with("\ncfgshow> ballstick ended with return code 1: no picture\n")) << r.output;
+    EXPECT_TRUE(read_file(dir / "b.png") == earlier) << "the earlier picture stays";
+    EXPECT_EQ(names_in(dir.path()), names) << "no temporary file is left";
+}
+
 // The whole device text reaches ballstick, up to the 256 characters of a
 // host-command value.
 TEST(BallstickDevice, TheWholeDeviceTextReachesBallstick) {
