@@ -390,6 +390,32 @@ TEST(Ballstick, NamesOf256CharactersAreUsedAnd257Refused) {
     }
 }
 
+// An atom or bond file named as a folder ends the run before anything is
+// drawn; a file that is merely missing gives no atoms or bonds (below).
+TEST(Ballstick, AnAtomOrBondFileNamedAsAFolderEndsTheRun) {
+    for (const std::string what : {"atom", "bond"}) {
+        for (const std::string folder : {".", "..", "sub/.", "sub/..", "sub/"}) {
+            SCOPED_TRACE(what + " " + folder);
+            temp_folder dir;
+            std::filesystem::create_directory(dir / "sub");
+            std::string atoms = "atoms.pgpa", bonds = "bonds.pgpb";
+            (what == "atom" ? atoms : bonds) = folder;
+            write_file(dir / "atoms.pgpa", atom_file({{"A", -1, 0, 0, 0.5, 1, 0, 0}}));
+            write_file(dir / "bonds.pgpb", "");
+            const scene_files f;
+            write_file(dir / "params.txt", atoms + "\n" + bonds + "\n" + f.device + "\n" + f.view + "\n" + f.box +
+                                               "\n" + f.colours + "\n");
+            const auto r = run_program(program_path("ballstick"), {}, "params.txt\n", dir.path());
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_NE(r.output.find("ballstick> The " + what + " file " + folder + ": \"" + folder +
+                                    "\" names a folder, not a file"),
+                      std::string::npos)
+                << r.output;
+            EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));
+        }
+    }
+}
+
 TEST(Ballstick, MissingAndShortFiles) {
     {
         temp_folder dir;
