@@ -16,6 +16,7 @@
 #include "framework/files.h"
 #include "framework/free_format.h"
 #include "framework/layout.h"
+#include "framework/stop.h"
 
 namespace suite {
 
@@ -482,6 +483,10 @@ tool_file_name tool_file_in_folder(const run_context& ctx, std::string_view give
 
 std::string unfit_name_message(std::string_view program, std::string_view given, std::string_view fault) {
     return std::string(program) + "> File name " + std::string(given) + ": " + std::string(fault);
+}
+
+void stop_unless_fits(const file_name& f, std::string_view program, std::string_view given) {
+    if (!f.fits()) stop_program(unfit_name_message(program, given, f.fault));
 }
 
 bool molbuild(run_context& ctx, configuration& cfg) {

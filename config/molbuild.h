@@ -77,4 +77,8 @@ tool_file_name tool_file_in_folder(const run_context& ctx, std::string_view give
 // "<program>> File name <given>: <fault>".
 std::string unfit_name_message(std::string_view program, std::string_view given, std::string_view fault);
 
+// Stops the run with that message when `f`, the file of name `given`, does
+// not fit.
+void stop_unless_fits(const file_name& f, std::string_view program, std::string_view given);
+
 }  // namespace suite

@@ -94,7 +94,7 @@ void cfgblend(run_context& ctx) {
         ctx.out() << search(k);
         const std::string name = pick_ato_name(ctx, "cfgblend");
         const file_name ato = tool_file(ctx, name, ".ato");
-        if (!ato.fits()) stop_program(unfit_name_message("cfgblend", name, ato.fault));
+        stop_unless_fits(ato, "cfgblend", name);
         const std::string stem = stem_of(ato, ".ato");
         const std::string& fullname = ato.full;
         const type_tables before = save_types(cfg);

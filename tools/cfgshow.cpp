@@ -395,7 +395,7 @@ void run_cfgshow(run_context& ctx) {
     cfgshow_state s;
     const std::string name = configuration_name(ctx);
     const file_name ato = tool_file(ctx, name, ".ato");
-    if (!ato.fits()) stop_program(unfit_name_message("cfgshow", name, ato.fault));
+    stop_unless_fits(ato, "cfgshow", name);
     const std::string stem = stem_of(ato, ".ato");
     const std::string& fullname = ato.full;
     load_configuration(ctx, fullname);

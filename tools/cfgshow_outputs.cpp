@@ -73,7 +73,7 @@ std::string in_input_folder(const run_context& ctx, const std::string& command) 
 
 std::string output_file(const run_context& ctx, const std::string& stem, std::string_view ext) {
     const file_name f = full_filename(ctx, stem, ext, extension_rule::appended, folder_rule::always);
-    if (!f.fits()) stop_program(unfit_name_message("cfgshow", stem, f.fault));
+    stop_unless_fits(f, "cfgshow", stem);
     return f.full;
 }
 

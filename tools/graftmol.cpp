@@ -181,7 +181,7 @@ void load_graft_file(run_context& ctx, std::string name, const record_layout& se
             name = pick_ato_name(ctx, "graftmol");
         }
         const file_name ato = tool_file(ctx, name, ".ato");
-        if (!ato.fits()) stop_program(unfit_name_message("graftmol", name, ato.fault));
+        stop_unless_fits(ato, "graftmol", name);
         const std::string& fullname = ato.full;
         name.clear();
         const type_tables before = save_types(cfg);

@@ -142,7 +142,7 @@ void pairstat(run_context& ctx) {
         stop_program("");
     }
     const file_name ato = tool_file(ctx, name, ".ato");
-    if (!ato.fits()) stop_program(unfit_name_message("bonds", name, ato.fault));
+    stop_unless_fits(ato, "bonds", name);
     // The table goes into the input folder, whatever folder the
     // configuration was read from; it too must fit before anything is read.
     const tool_file_name table = tool_file_in_folder(ctx, file_part(stem_of(ato, ".ato"), ctx.separator()), ".bonds");
@@ -151,7 +151,7 @@ void pairstat(run_context& ctx) {
         ctx.out() << bad(stem_of(ato, ".ato"));
         stop_program("");
     }
-    if (!table.file.fits()) stop_program(unfit_name_message("bonds", name, table.file.fault));
+    stop_unless_fits(table.file, "bonds", name);
     const std::string& fullname = ato.full;
     const std::string& table_name = table.file.full;
 

@@ -17,7 +17,7 @@ std::string input_folder_file(run_context& ctx, std::string_view program, const 
         text.pop_back();
         stop_program(text);
     }
-    if (!f.fits()) stop_program(unfit_name_message(program, name, f.fault));
+    stop_unless_fits(f, program, name);
     if (stem) *stem = named.stem;
     return f.full;
 }
